@@ -1,0 +1,68 @@
+# Helpers shared by every CMakeLists.txt of the project.
+
+set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+# Adds every direct subfolder of DIR that has a CMakeLists.txt, recursing through folders
+# that have none (src/platform/kits/joystick sits two levels down).
+function(hf_add_subdirectories dir)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child})
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${child})
+      if(EXISTS ${child}/CMakeLists.txt)
+        add_subdirectory(${child})
+      else()
+        hf_add_subdirectories(${rel})
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Our own libraries are always linked whole: component types register themselves from static
+# initialisers, and a plain static link would drop every file nothing calls by name.
+function(hf_link target scope)
+  foreach(lib ${ARGN})
+    if(lib MATCHES "^hf_")
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${target} ${scope} ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# hf_library(NAME [DEPS libs...]): a static library of every .cpp in the calling folder.
+function(hf_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+  hf_link(${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# hf_test(NAME [DEPS libs...]): one test program of every .cpp in the calling folder.
+function(hf_test name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    HF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HF_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  hf_link(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()
+
+# hf_bench(NAME [DEPS libs...]): one Google Benchmark program of every .cpp in the folder.
+function(hf_bench name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${HF_WARNINGS})
+  target_compile_definitions(${name} PRIVATE HF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  hf_link(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
