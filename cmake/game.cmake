@@ -1,0 +1,20 @@
+# The game itself is one library over its subsystem folders: the hub reaches every subsystem
+# and several subsystems reach back through it, so splitting it would only make link cycles.
+set(HF_GAME_FOLDERS core levels play enemies player menus store localisation ads scenery)
+set(hf_game_sources)
+foreach(folder ${HF_GAME_FOLDERS})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  list(APPEND hf_game_sources ${srcs})
+endforeach()
+add_library(hf_game STATIC ${hf_game_sources})
+target_include_directories(hf_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(hf_game PRIVATE ${HF_WARNINGS})
+# Platform libraries join this list as the subsystems that use them land.
+set(HF_GAME_PLATFORM_DEPS hf_core)
+foreach(dep hf_prefs hf_audio hf_ui hf_anim hf_input hf_nav hf_physics hf_locale hf_net hf_android hf_mainqueue
+            hf_render hf_art hf_kit_fps hf_kit_car hf_kit_minimap hf_kit_joystick hf_kit_localisation hf_kit_ads)
+  if(TARGET ${dep})
+    list(APPEND HF_GAME_PLATFORM_DEPS ${dep})
+  endif()
+endforeach()
+hf_link(hf_game PUBLIC ${HF_GAME_PLATFORM_DEPS})
