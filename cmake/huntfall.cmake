@@ -23,7 +23,7 @@ endfunction()
 # initialisers, and a plain static link would drop every file nothing calls by name.
 function(hf_link target scope)
   foreach(lib ${ARGN})
-    if(lib MATCHES "^hf_")
+    if(lib MATCHES "^hf_" AND NOT lib MATCHES "^hf_ext_")
       target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     else()
       target_link_libraries(${target} ${scope} ${lib})

@@ -1,0 +1,61 @@
+#include "platform/net/picture.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/net/test_pictures.h"
+
+namespace hf {
+namespace {
+
+using namespace std::literals;
+
+TEST(DecodePicture, PngKeepsEveryPixelRgbaTopRowFirst) {
+  const std::vector<std::uint8_t> rgba = test::sample_rgba();
+  const PictureDecodeResult r = decode_picture(test::encode_png(test::kSampleWidth, test::kSampleHeight, rgba));
+  ASSERT_EQ(r.status, PictureDecodeStatus::kOk) << r.error;
+  EXPECT_EQ(r.picture.width, test::kSampleWidth);
+  EXPECT_EQ(r.picture.height, test::kSampleHeight);
+  EXPECT_EQ(r.picture.pixels, rgba);
+}
+
+TEST(DecodePicture, JpegDecodesToRgba) {
+  const PictureDecodeResult r =
+      decode_picture(test::encode_jpeg(test::kSampleWidth, test::kSampleHeight, test::sample_rgba()));
+  ASSERT_EQ(r.status, PictureDecodeStatus::kOk) << r.error;
+  EXPECT_EQ(r.picture.width, test::kSampleWidth);
+  EXPECT_EQ(r.picture.height, test::kSampleHeight);
+  ASSERT_EQ(r.picture.pixels.size(), std::size_t{test::kSampleWidth * test::kSampleHeight * 4});
+  EXPECT_EQ(r.picture.pixels[3], 255) << "JPEG has no alpha, so it must come out opaque";
+}
+
+TEST(DecodePicture, RefusesWhatIsNotAReadablePngOrJpeg) {
+  const std::vector<std::uint8_t> png = test::encode_png(test::kSampleWidth, test::kSampleHeight, test::sample_rgba());
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    PictureDecodeStatus expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, PictureDecodeStatus::kUnreadable},
+      {"text", test::bytes_of("<html>not found</html>"), PictureDecodeStatus::kUnreadable},
+      {"truncated png", {png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)},
+       PictureDecodeStatus::kUnreadable},
+      // GIF is a real picture format, but not one the loader accepts.
+      {"gif", test::bytes_of("GIF89a\x01\x00\x01\x00\x00\x00\x00;"sv), PictureDecodeStatus::kUnreadable},
+      {"wider than the cap", test::encode_png(kMaxPictureSide + 1, 1, std::vector<std::uint8_t>((kMaxPictureSide + 1) * 4, 9)),
+       PictureDecodeStatus::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    const PictureDecodeResult r = decode_picture(c.bytes);
+    EXPECT_EQ(r.status, c.expected) << c.name << ": " << r.error;
+    EXPECT_FALSE(r.error.empty()) << c.name;
+    EXPECT_TRUE(r.picture.pixels.empty()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hf
