@@ -1,6 +1,7 @@
 # Helpers shared by every CMakeLists.txt of the project.
 
-set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# -Wno-restrict: GCC 12 reports false overlaps in std::string appends at -O3 (its bug 105651).
+set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, recursing through folders
 # that have none (src/platform/kits/joystick sits two levels down).

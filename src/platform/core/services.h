@@ -6,6 +6,7 @@ namespace hf {
 
 class Prefs;
 class AudioBackend;
+class AudioClipLibrary;
 class Input;
 class PhysicsWorld;
 class NavMesh;
@@ -18,6 +19,7 @@ class Clock;
 struct Services {
   Prefs* prefs = nullptr;
   AudioBackend* audio = nullptr;
+  AudioClipLibrary* clips = nullptr;
   Input* input = nullptr;
   PhysicsWorld* physics = nullptr;
   NavMesh* nav_mesh = nullptr;

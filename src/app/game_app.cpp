@@ -1,0 +1,95 @@
+#include "app/game_app.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include <spdlog/spdlog.h>
+
+#include "platform/core/services.h"
+#include "platform/mainqueue/main_queue.h"
+
+namespace hf::app {
+
+namespace {
+
+std::filesystem::path assets_dir(const Options& opt) {
+  if (!opt.assets_dir.empty()) return opt.assets_dir;
+  if (const char* env = std::getenv("HF_ASSETS"); env && *env) return env;
+  return HF_DEFAULT_ASSETS;
+}
+
+std::vector<std::string> read_build_list(const std::filesystem::path& file) {
+  std::vector<std::string> list;
+  std::ifstream in(file);
+  if (!in) {
+    spdlog::error("{}: cannot be read; the game has no scenes to load", file.string());
+    return list;
+  }
+  try {
+    Json j = Json::parse(in);
+    for (const auto& name : j.at("scenes")) list.push_back(name.get<std::string>());
+  } catch (const std::exception& e) {
+    spdlog::error("{}: expected {{\"scenes\": [names...]}}: {}", file.string(), e.what());
+    list.clear();
+  }
+  return list;
+}
+
+}  // namespace
+
+std::unique_ptr<Game> start_game(const Options& opt) {
+  auto game = std::make_unique<Game>();
+  const std::filesystem::path assets = assets_dir(opt);
+
+  const std::filesystem::path prefs_path =
+      opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
+  PrefsOpenResult opened = Prefs::open(prefs_path);
+  if (!opened.prefs) {
+    spdlog::critical("cannot open the preference store '{}': {}", prefs_path.string(), opened.error);
+    return nullptr;
+  }
+  game->prefs = std::make_unique<Prefs>(std::move(*opened.prefs));
+
+  Engine::Config config;
+  config.scene_dirs = {assets / "scenes"};
+  config.template_dirs = {assets / "templates"};
+  config.build_list = read_build_list(assets / "scenes" / "build_list.json");
+  config.seed = opt.seed;
+  game->engine = std::make_unique<Engine>(std::move(config));
+  Engine& engine = *game->engine;
+  if (!opt.trace_file.empty() && !engine.tracer().open(opt.trace_file)) return nullptr;
+
+  // Results from network and SDK threads reach the game here, before any component runs.
+  engine.add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
+  services().prefs = game->prefs.get();
+  game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
+    trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
+  });
+
+  const std::string first = !opt.scene.empty()               ? opt.scene
+                            : !engine.build_list().empty() ? engine.build_list().front()
+                                                           : std::string();
+  if (first.empty()) {
+    spdlog::critical("no scene to start in: give --scene or list scenes in {}", (assets / "scenes/build_list.json").string());
+    return nullptr;
+  }
+  SceneLoadResult r = engine.load_scene_now(first);
+  if (!r.ok) {
+    spdlog::critical("scene '{}' cannot be loaded:\n{}", first, r.message());
+    return nullptr;
+  }
+  return game;
+}
+
+int run_headless(const Options& opt) {
+  auto game = start_game(opt);
+  if (!game) return 2;
+  const int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
+  for (int64_t i = 0; i < frames; ++i) game->engine->step(opt.dt);
+  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'", frames, game->engine->time().time,
+               game->engine->active_scene());
+  services() = Services{};
+  return 0;
+}
+
+}  // namespace hf::app

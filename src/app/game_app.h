@@ -1,0 +1,24 @@
+#pragma once
+// Start-up shared by every frontend: find the assets, open the preference store, make the
+// engine and its services, and load the first scene.
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
+
+namespace hf::app {
+
+struct Game {
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<Engine> engine;
+};
+
+/// Builds the game for `opt`; null with a logged reason when it cannot start.
+std::unique_ptr<Game> start_game(const Options& opt);
+/// Runs a headless game; returns the process exit code.
+int run_headless(const Options& opt);
+
+}  // namespace hf::app

@@ -1,0 +1,55 @@
+#include "core/Constants.h"
+
+#include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
+#include "platform/prefs/prefs.h"
+#include "play/Sound_Controller.h"
+
+namespace {
+// Settings store 0 for on and 1 for off; anything larger from a caller is folded to off.
+constexpr int32_t kFirstInvalidSetting = 2;
+constexpr int32_t kSettingOff = 1;
+}  // namespace
+
+void Constants::reflect(hf::Reflect<Constants>& r) {
+  r.method("_Set_Sound_Status", &Constants::_Set_Sound_Status)
+      .method("_Set_Music_Status", &Constants::_Set_Music_Status)
+      .method("_Set_Sensitivity_Bar", &Constants::_Set_Sensitivity_Bar);
+}
+HF_REGISTER_COMPONENT(Constants);
+
+void Constants::on_created() {
+  if (_instance.alive() && _instance.get() != this) {
+    engine().destroy(&object());
+    return;
+  }
+  _instance = hf::Ref<Constants>(this);
+  Game_Controller::Instance().ref_Constants = _instance;
+  engine().keep_across_loads(&object());
+}
+
+void Constants::_Set_Sound_Status(int32_t soundValue) {
+  GamePrefs().set_int(Pref_Keys::SoundValue, soundValue < kFirstInvalidSetting ? soundValue : kSettingOff);
+  if (auto* sound = Game_Controller::Instance().ref_soundController.get()) sound->_BtnSound();
+}
+
+bool Constants::_Get_Sound_Status() const { return GamePrefs().get_int(Pref_Keys::SoundValue, 0) == 0; }
+
+void Constants::_Set_Music_Status(int32_t musicValue) {
+  GamePrefs().set_int(Pref_Keys::MusicValue, musicValue < kFirstInvalidSetting ? musicValue : kSettingOff);
+  auto* sound = Game_Controller::Instance().ref_soundController.get();
+  if (sound == nullptr) return;
+  if (musicValue != 0) {
+    if (hf::AudioSource* bg = sound->ref_AudioSourceBG.get()) bg->stop();
+  } else {
+    sound->Play_backGroundMusic();
+  }
+}
+
+bool Constants::_Get_Music_Status() const { return GamePrefs().get_int(Pref_Keys::MusicValue, 0) == 0; }
+
+void Constants::_Set_Sensitivity_Bar(float value) { GamePrefs().set_float(Pref_Keys::Rotation_Sensitivity, value); }
+
+float Constants::_Get_Sensitivity_Bar() const {
+  return GamePrefs().get_float(Pref_Keys::Rotation_Sensitivity, Pref_Keys::Rotation_SensitivityDefault);
+}

@@ -1,0 +1,3 @@
+#include "core/Game_Controls.h"
+
+HF_REGISTER_COMPONENT(Game_Controls);

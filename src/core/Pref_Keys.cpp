@@ -1,0 +1,22 @@
+#include "core/Pref_Keys.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/core/services.h"
+
+namespace Pref_Keys {
+
+std::string MissionLevels(int32_t mission) { return "Mission" + std::to_string(mission) + "Levels"; }
+std::string WeaponSubItem(int32_t position) { return "Weapon_Sub_Item" + std::to_string(position); }
+
+}  // namespace Pref_Keys
+
+hf::Prefs& GamePrefs() {
+  hf::Prefs* p = hf::services().prefs;
+  if (p == nullptr) {
+    std::fprintf(stderr, "huntfall: game code ran without a preference store\n");
+    std::abort();
+  }
+  return *p;
+}

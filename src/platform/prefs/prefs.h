@@ -1,0 +1,132 @@
+#pragma once
+// The persistent key-value store that holds everything the game keeps between runs: progress,
+// gold, inventory, settings, language and the daily-reward clock. There is no other save file.
+//
+// Storage: one SQLite database (a single table, one row per key) in WAL mode. Every set_* call
+// is its own transaction, committed before the call returns.
+//
+// Durability trade-off: commits use synchronous=NORMAL by default. A write that has returned
+// survives the game being killed or crashing at any instant (the committed WAL frame is already
+// in the operating system's cache), but the last few writes may be lost if the whole machine
+// loses power before the OS flushes them. synchronous=FULL would also cover power loss, but it
+// puts an fsync on every write: bench_prefs measured 170 to 340 us per write on the development
+// machine's disk against 20 to 27 us for NORMAL, and the game writes keys from inside the frame
+// loop.
+// PrefsDurability::kPowerLoss selects FULL for callers that can pay for it.
+//
+// Locking: the store holds an exclusive lock on its file for as long as it is open. A read then
+// costs about a microsecond instead of also paying two file-lock system calls (3.5 us in all on
+// the development machine), and a second copy of the game cannot open the same file and overwrite
+// the first one's progress: its open() fails with a message saying the file is in use. The
+// price is that no other program (the sqlite3 tool included) can look at the file while the game
+// runs; use the write observer to trace changes instead.
+//
+// Threading: a store is used from the game-loop thread only. It holds no locks of its own (the
+// SQLite connection is opened without its mutex), so two threads must never call into the same
+// store, even for reads.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace hf {
+
+/// A write the store could not make (disk full, read-only file or store, I/O error). The value
+/// was not stored. what() names the key, the file and SQLite's
+/// reason.
+class PrefsWriteError : public std::runtime_error {
+ public:
+  PrefsWriteError(std::string key, const std::string& message);
+  const std::string& key() const noexcept { return key_; }
+
+ private:
+  std::string key_;
+};
+
+enum class PrefsDurability {
+  kProcessCrash,  ///< synchronous=NORMAL: survives a killed or crashed process (the default).
+  kPowerLoss,     ///< synchronous=FULL: also survives power loss, at an fsync per write.
+};
+
+struct PrefsOptions {
+  /// Refuse every write with PrefsWriteError (tools that inspect a player's file, and tests of
+  /// the refusal path). A missing file is still created and set up empty.
+  bool read_only = false;
+  /// How long open() waits for another process (a second game, the sqlite3 tool) to release the
+  /// file before failing, ms. [Limit: >= 0]
+  int busy_timeout_ms = 250;
+  PrefsDurability durability = PrefsDurability::kProcessCrash;  ///< See the header comment.
+};
+
+struct PrefsOpenResult;
+
+class Prefs {
+ public:
+  /// The function a write observer is given: key, value type ("int", "float" or "string") and
+  /// the value as text (decimal for numbers, shortest round-trip form for floats).
+  using WriteObserver =
+      std::function<void(std::string_view key, std::string_view type, std::string_view value_text)>;
+
+  /// $HUNTFALL_PREFS if set; else $XDG_DATA_HOME/huntfall/prefs.sqlite3 (when that variable is
+  /// an absolute path); else ~/.local/share/huntfall/prefs.sqlite3. Does not touch the disk:
+  /// open() creates the missing folders.
+  static std::filesystem::path default_path();
+
+  /// Opens the store at `path`, creating the file and its folders if needed. A file that is
+  /// damaged or not a database at all is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS" next to
+  /// itself (never deleted), a warning says where it went, and the store starts empty. A file
+  /// that cannot be opened for other reasons (permissions, a folder in the way, the file in use
+  /// by another running game, another program's database, a newer game's file) is left alone
+  /// and the result carries the error.
+  static PrefsOpenResult open(const std::filesystem::path& path, const PrefsOptions& options = {});
+
+  /// A store that lives in memory and is gone when destroyed: tests of other components, and a
+  /// fallback that keeps the game playable when the real file cannot be opened.
+  static Prefs open_in_memory();
+
+  Prefs(Prefs&&) noexcept;
+  Prefs& operator=(Prefs&&) noexcept;
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+  ~Prefs();
+
+  // Reads return `def` when the key is absent, was stored with another type, or holds a value
+  // the store cannot read back (a hand-edited file). Keys are case-sensitive and may be any
+  // bytes, including empty text.
+  std::int32_t get_int(std::string_view key, std::int32_t def = 0) const;
+  float get_float(std::string_view key, float def = 0.0f) const;
+  std::string get_string(std::string_view key, std::string_view def = {}) const;
+  /// True when the key is stored, whatever its type.
+  bool has_key(std::string_view key) const;
+
+  // Writes replace the key's value and type and are durable when they return (see the header
+  // comment). Throws PrefsWriteError when the value could not be stored.
+  void set_int(std::string_view key, std::int32_t value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+
+  /// Called after every successful write; an empty function removes it. It must not throw
+  /// (the value is already stored, so an exception would misreport the write as failed).
+  void set_write_observer(WriteObserver observer);
+
+  /// The file behind the store; ":memory:" for open_in_memory().
+  const std::filesystem::path& path() const;
+
+ private:
+  struct Impl;
+  explicit Prefs(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+struct PrefsOpenResult {
+  std::optional<Prefs> prefs;         ///< Empty when the store could not be opened.
+  std::filesystem::path moved_aside;  ///< Where a damaged file was moved; empty if none was.
+  std::string error;                  ///< Why opening failed, naming the file. Empty on success.
+};
+
+}  // namespace hf

@@ -1,0 +1,78 @@
+#pragma once
+// Helpers shared by the audio tests: a captured log and WAV images built in memory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+namespace hf::test {
+
+/// Routes spdlog's default logger into memory for the lifetime of the object.
+class LogCapture {
+ public:
+  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)), previous_(spdlog::default_logger()) {
+    auto logger = std::make_shared<spdlog::logger>("capture", sink_);
+    logger->set_level(spdlog::level::debug);
+    logger->set_pattern("%l %v");
+    spdlog::set_default_logger(logger);
+  }
+  ~LogCapture() { spdlog::set_default_logger(previous_); }
+
+  std::vector<std::string> lines() const { return sink_->last_formatted(); }
+  /// Lines at warning level (or above) that contain `needle`.
+  int warnings_containing(const std::string& needle) const {
+    int n = 0;
+    for (const std::string& line : lines()) {
+      if ((line.rfind("warning", 0) == 0 || line.rfind("error", 0) == 0) && line.find(needle) != std::string::npos) ++n;
+    }
+    return n;
+  }
+  int warnings() const { return warnings_containing(""); }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+/// A canonical PCM WAV: 44-byte header then `data`.
+inline std::vector<uint8_t> wav_bytes(const std::vector<uint8_t>& data, uint32_t rate, uint16_t channels,
+                                      uint16_t bits, uint16_t format_tag = 1) {
+  std::vector<uint8_t> out;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  const uint16_t block = static_cast<uint16_t>(channels * bits / 8);
+  tag("RIFF");
+  put(36 + static_cast<uint32_t>(data.size()), 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(format_tag, 2);
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * block, 4);
+  put(block, 2);
+  put(bits, 2);
+  tag("data");
+  put(static_cast<uint32_t>(data.size()), 4);
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+/// `frames` frames of 16-bit silence-ish ramp, as WAV data bytes.
+inline std::vector<uint8_t> pcm16(size_t frames, uint16_t channels) {
+  std::vector<uint8_t> data(frames * channels * 2);
+  for (size_t i = 0; i < frames * channels; ++i) {
+    const auto v = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int>((i * 37) % 2000) - 1000));
+    data[i * 2] = static_cast<uint8_t>(v & 0xFF);  // WAV is little-endian whatever the host
+    data[i * 2 + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  return data;
+}
+
+}  // namespace hf::test
