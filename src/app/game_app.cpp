@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/audio/silent_audio_backend.h"
 #include "platform/core/services.h"
 #include "platform/mainqueue/main_queue.h"
 
@@ -37,6 +38,11 @@ std::vector<std::string> read_build_list(const std::filesystem::path& file) {
 
 }  // namespace
 
+Game::~Game() {
+  engine.reset();
+  services() = Services{};
+}
+
 std::unique_ptr<Game> start_game(const Options& opt) {
   auto game = std::make_unique<Game>();
   const std::filesystem::path assets = assets_dir(opt);
@@ -50,6 +56,9 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   }
   game->prefs = std::make_unique<Prefs>(std::move(*opened.prefs));
 
+  game->clips = std::make_unique<AudioClipLibrary>(assets / "sounds");
+  game->audio = opt.headless ? std::make_unique<SilentAudioBackend>() : make_audio_backend(true);
+
   Engine::Config config;
   config.scene_dirs = {assets / "scenes"};
   config.template_dirs = {assets / "templates"};
@@ -62,6 +71,12 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   // Results from network and SDK threads reach the game here, before any component runs.
   engine.add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
   services().prefs = game->prefs.get();
+  services().clips = game->clips.get();
+  services().audio = game->audio.get();
+  if (auto* silent = dynamic_cast<SilentAudioBackend*>(game->audio.get()))
+    engine.add_system(SystemPhase::Late, "silent audio clock", [silent](float) {
+      silent->advance(Engine::current().time().unscaled_delta);
+    });
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
     trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
@@ -88,7 +103,6 @@ int run_headless(const Options& opt) {
   for (int64_t i = 0; i < frames; ++i) game->engine->step(opt.dt);
   spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'", frames, game->engine->time().time,
                game->engine->active_scene());
-  services() = Services{};
   return 0;
 }
 

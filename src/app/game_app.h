@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/options.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip_library.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 
@@ -13,7 +15,10 @@ namespace hf::app {
 
 struct Game {
   std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<Engine> engine;
+  std::unique_ptr<AudioClipLibrary> clips;
+  std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<Engine> engine;  ///< Last, so it goes first: components still use the services.
+  ~Game();
 };
 
 /// Builds the game for `opt`; null with a logged reason when it cannot start.

@@ -1,0 +1,87 @@
+// The game binary from the outside: what a player, a script or CI sees of it.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+RunResult run(const std::string& args) {
+  const std::string cmd = std::string(HF_HUNTFALL_EXE) + " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class App : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("hf_app_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string fixture_args() const {
+    return "--headless --assets " + std::string(HF_SOURCE_DIR) + "/tests/data --prefs " + path("prefs.sqlite3");
+  }
+  std::vector<nlohmann::json> trace(const char* name) const {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(path(name));
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(App, HelpListsEveryOption) {
+  RunResult r = run("--help");
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* opt : {"--headless", "--scene", "--frames", "--dt", "--seed", "--trace", "--prefs"})
+    EXPECT_THAT(r.output, ::testing::HasSubstr(opt));
+}
+
+TEST_F(App, HeadlessRunTracesTheSceneLoadAndRepeatsExactly) {
+  const std::string args = fixture_args() + " --scene FixtureMission --frames 20 --seed 7 --trace ";
+  ASSERT_EQ(run(args + path("a.jsonl")).exit_code, 0);
+  ASSERT_EQ(run(args + path("b.jsonl")).exit_code, 0);
+  auto a = trace("a.jsonl");
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a[0]["event"], "scene_loaded");
+  EXPECT_EQ(a[0]["scene"], "FixtureMission");
+  EXPECT_EQ(a[0]["frame"], 0);
+  EXPECT_EQ(a, trace("b.jsonl")) << "a seeded headless run repeats";
+}
+
+TEST_F(App, ABrokenSceneStopsStartUpWithAMessageNamingIt) {
+  RunResult r = run(fixture_args() + " --scene Broken --frames 1");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("Broken.json: object 'Oops'"));
+  RunResult missing = run(fixture_args() + " --scene NoSuchScene --frames 1");
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_THAT(missing.output, ::testing::HasSubstr("NoSuchScene"));
+}
+
+TEST_F(App, BadOptionsAreRefused) {
+  EXPECT_NE(run("--frames -3").exit_code, 0);
+  EXPECT_NE(run("--no-such-option").exit_code, 0);
+}
+
+}  // namespace
