@@ -1,0 +1,33 @@
+#pragma once
+// Camera and sun-shadow matrices. Pure maths, no GL, so it is tested without a display.
+
+#include <glm/glm.hpp>
+
+#include "platform/render/render_types.h"
+
+namespace hf {
+
+/// World to camera space.
+glm::mat4 view_matrix(const Camera& camera);
+
+/// Camera to clip space (OpenGL clip depth -1..1). `aspect` is width / height. [Limit: > 0]
+glm::mat4 projection_matrix(const Camera& camera, float aspect);
+
+/// The sun's view of the part of the world near the camera.
+struct ShadowFrame {
+  glm::mat4 view_proj{1.0f};  ///< World to the shadow map's clip space.
+  float texel_metres = 0.0f;  ///< World size of one shadow-map texel, for the normal offset.
+  float depth_metres = 0.0f;  ///< World depth the map's 0..1 range spans.
+};
+
+/// Extra depth kept towards the sun so that tall things outside the shadowed slice (trees on a
+/// ridge, a helicopter overhead) still cast into it.
+inline constexpr float kShadowCasterMarginMetres = 120.0f;
+
+/// Fits an orthographic sun view around the camera's view slice from its near plane to
+/// `distance` metres. The centre is snapped to whole texels so shadows do not shimmer as the
+/// camera moves. `to_sun` need not be normalised. [Limit: distance > 0, map_size > 0]
+ShadowFrame fit_sun_shadow(const Camera& camera, float aspect, glm::vec3 to_sun, float distance,
+                           int map_size);
+
+}  // namespace hf

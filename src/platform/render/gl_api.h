@@ -1,0 +1,105 @@
+#pragma once
+// The OpenGL entry points the renderer uses, loaded at run time from the current context.
+//
+// Only functions that OpenGL ES 3.0 also has are listed, so the same renderer can move to a
+// phone by swapping the context attributes and the shader version line (see shader_source.h).
+// Nothing here is a GL 4 feature: no base-instance draws, no direct state access, no
+// glClearDepth (its argument type differs between desktop and ES; the default depth of 1 is
+// what we clear to anyway).
+
+#include <string>
+
+#include <GL/glcorearb.h>
+
+namespace hf::gl {
+
+#define HF_GL_FUNCTIONS(X)                                                     \
+  X(PFNGLGETSTRINGPROC, glGetString)                                           \
+  X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                       \
+  X(PFNGLGETERRORPROC, glGetError)                                             \
+  X(PFNGLVIEWPORTPROC, glViewport)                                             \
+  X(PFNGLSCISSORPROC, glScissor)                                               \
+  X(PFNGLCLEARPROC, glClear)                                                   \
+  X(PFNGLCLEARCOLORPROC, glClearColor)                                         \
+  X(PFNGLENABLEPROC, glEnable)                                                 \
+  X(PFNGLDISABLEPROC, glDisable)                                               \
+  X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                           \
+  X(PFNGLDEPTHMASKPROC, glDepthMask)                                           \
+  X(PFNGLCOLORMASKPROC, glColorMask)                                           \
+  X(PFNGLCULLFACEPROC, glCullFace)                                             \
+  X(PFNGLFRONTFACEPROC, glFrontFace)                                           \
+  X(PFNGLBLENDFUNCPROC, glBlendFunc)                                           \
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                           \
+  X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                                   \
+  X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                       \
+  X(PFNGLREADPIXELSPROC, glReadPixels)                                         \
+  X(PFNGLREADBUFFERPROC, glReadBuffer)                                         \
+  X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                       \
+  X(PFNGLFINISHPROC, glFinish)                                                 \
+  X(PFNGLGENTEXTURESPROC, glGenTextures)                                       \
+  X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                 \
+  X(PFNGLBINDTEXTUREPROC, glBindTexture)                                       \
+  X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                   \
+  X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                         \
+  X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                   \
+  X(PFNGLGENBUFFERSPROC, glGenBuffers)                                         \
+  X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                   \
+  X(PFNGLBINDBUFFERPROC, glBindBuffer)                                         \
+  X(PFNGLBUFFERDATAPROC, glBufferData)                                         \
+  X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                   \
+  X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                               \
+  X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                         \
+  X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                               \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)               \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                       \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                       \
+  X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                         \
+  X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                     \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)                   \
+  X(PFNGLCREATESHADERPROC, glCreateShader)                                     \
+  X(PFNGLSHADERSOURCEPROC, glShaderSource)                                     \
+  X(PFNGLCOMPILESHADERPROC, glCompileShader)                                   \
+  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                       \
+  X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                             \
+  X(PFNGLDELETESHADERPROC, glDeleteShader)                                     \
+  X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                   \
+  X(PFNGLATTACHSHADERPROC, glAttachShader)                                     \
+  X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                       \
+  X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                     \
+  X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                           \
+  X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                   \
+  X(PFNGLUSEPROGRAMPROC, glUseProgram)                                         \
+  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                         \
+  X(PFNGLUNIFORM1IPROC, glUniform1i)                                           \
+  X(PFNGLUNIFORM1FPROC, glUniform1f)                                           \
+  X(PFNGLUNIFORM2FPROC, glUniform2f)                                           \
+  X(PFNGLUNIFORM3FPROC, glUniform3f)                                           \
+  X(PFNGLUNIFORM4FPROC, glUniform4f)                                           \
+  X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)                             \
+  X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                             \
+  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                               \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                         \
+  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                               \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                     \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)               \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                 \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                               \
+  X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                             \
+  X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                       \
+  X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                             \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                       \
+  X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample)
+
+// The pointers live in hf::gl, so they never clash with the symbols libGL itself exports.
+#define HF_GL_DECLARE(type, name) extern type name;
+HF_GL_FUNCTIONS(HF_GL_DECLARE)
+#undef HF_GL_DECLARE
+
+/// Resolves every entry point through SDL_GL_GetProcAddress for the current context.
+/// Returns an empty string on success, otherwise a message naming the first missing function.
+std::string load_functions();
+
+/// True once load_functions() has succeeded in this process.
+bool functions_loaded();
+
+}  // namespace hf::gl

@@ -1,0 +1,121 @@
+#pragma once
+// The 3D and UI renderer: plain data in, pixels out. It knows nothing of scene objects; the
+// component layer gathers draw items each frame and calls it.
+//
+// A frame is begin_frame(camera), any number of draw / draw_rect / draw_image / draw_text
+// calls, then end_frame(), which renders everything queued: the sun's shadow map, the opaque
+// meshes, the sky, see-through meshes far to near, then the 2D overlay in call order. After
+// end_frame() the finished frame can be read back, and Window::present() shows it.
+// All calls belong on the thread that opened the window (the game loop's).
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/mesh_data.h"
+#include "platform/render/render_types.h"
+#include "platform/render/text_raster.h"
+
+namespace hf {
+
+class Window;
+
+struct RendererConfig {
+  int max_draws = 8192;          ///< Mesh draws per frame; extras are dropped with a warning. [Limit: >= 1]
+  int max_overlay_quads = 8192;  ///< Rects, images and texts per frame; extras dropped. [Limit: >= 1]
+  int shadow_map_size = 2048;    ///< Texels per side of the sun's shadow map. [Limit: 256..8192]
+  int msaa_samples = 0;          ///< 0 or 1 for none, else 2, 4 or 8 for the 3D pass.
+  int text_cache_entries = 512;  ///< Rendered strings kept as textures. [Limit: >= 1]
+  int text_cache_texels = 16 << 20;  ///< Summed texel budget of those textures (64 MiB). [Limit: >= 1]
+  bool cull_back_faces = true;   ///< Skip triangles seen from behind (art is closed and CCW).
+  FontFamilies fonts;            ///< Families used when draw_text names none, per script.
+};
+
+class Renderer;
+
+struct RendererResult {
+  std::unique_ptr<Renderer> renderer;  ///< Null on failure.
+  std::string error;
+};
+
+struct MeshResult {
+  MeshHandle mesh;    ///< Invalid on failure.
+  std::string error;  ///< Names the bad index, count or value.
+};
+
+struct TextureResult {
+  TextureHandle texture;  ///< Invalid on failure.
+  std::string error;
+};
+
+/// What the last end_frame() did, for benchmarks and the debug overlay.
+struct FrameStats {
+  int meshes = 0;          ///< Mesh draws rendered.
+  int triangles = 0;       ///< Triangles in the main pass.
+  int gl_draw_calls = 0;   ///< Instanced calls over all passes.
+  int overlay_quads = 0;
+  int dropped = 0;         ///< Draws refused because a per-frame pool was full or a handle stale.
+};
+
+class Renderer {
+ public:
+  /// Builds shaders and framebuffers on the window's context. [Limit: window outlives renderer]
+  static RendererResult create(Window& window, const RendererConfig& config = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Copies the mesh to the GPU. Fails on an empty mesh, an index count not a multiple of 3,
+  /// or an index past the vertex count.
+  MeshResult upload_mesh(const MeshData& mesh);
+  void destroy_mesh(MeshHandle mesh);  ///< Stale or invalid handles are ignored.
+
+  /// A texture from straight-alpha RGBA rows, top row first (as stb_image decodes them).
+  TextureResult create_texture(int width, int height, const uint8_t* rgba, size_t byte_count);
+  void destroy_texture(TextureHandle texture);
+  glm::ivec2 texture_size(TextureHandle texture) const;  ///< {0, 0} for stale handles.
+
+  void set_environment(const Environment& environment);
+  const Environment& environment() const;
+
+  /// Starts a frame at the window's current drawable size.
+  void begin_frame(const Camera& camera);
+  /// Queues a mesh. `model` maps mesh space to world metres; `tint` multiplies the vertex
+  /// colours (linear RGBA); alpha below 1 draws it see-through.
+  void draw(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint = glm::vec4(1.0f));
+
+  /// Overlay colours are display (sRGB) RGBA with straight alpha, like a UI designer picks them.
+  void draw_rect(const Rect& rect, glm::vec4 color);
+  /// `fill` 0..1 shows that share of the picture, cut as `mode` says.
+  void draw_image(const Rect& rect, const Sprite& sprite, glm::vec4 color = glm::vec4(1.0f),
+                  float fill = 1.0f, FillMode mode = FillMode::kHorizontal);
+  /// Draws text left to right as given; `position` is the top of the first line and, by
+  /// `align`, its left end, centre or right end. `family` empty picks fonts by script.
+  void draw_text(std::string_view utf8, glm::vec2 position, float pixel_size, glm::vec4 color,
+                 TextAlign align = TextAlign::kLeft, std::string_view family = {});
+  /// Pixel size of draw_text's block for the same arguments.
+  glm::vec2 measure_text(std::string_view utf8, float pixel_size, std::string_view family = {});
+
+  /// Renders what was queued into the window's back buffer.
+  void end_frame();
+
+  glm::ivec2 viewport_size() const;  ///< Drawable pixels of the current or last frame.
+  FrameStats stats() const;
+
+  /// The last finished frame, top row first.
+  Image read_pixels() const;
+  /// Writes the last finished frame as a PNG; the message names the path on failure.
+  Status save_png(const std::string& path) const;
+
+ private:
+  Renderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Writes an image as PNG with stb_image_write.
+Status write_png(const Image& image, const std::string& path);
+
+}  // namespace hf

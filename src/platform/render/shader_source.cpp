@@ -1,0 +1,204 @@
+#include "platform/render/shader_source.h"
+
+namespace hf::shaders {
+
+const char* prefix() {
+#ifdef HF_GLES
+  return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
+  return "#version 330 core\n";
+#endif
+}
+
+// Shared by the lit passes: display encoding, since vertex colours are linear.
+#define HF_GLSL_SRGB                                                                       \
+  "vec3 to_srgb(vec3 c) {\n"                                                              \
+  "  c = clamp(c, 0.0, 1.0);\n"                                                           \
+  "  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));\n" \
+  "}\n"
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+layout(location = 7) in vec3 a_nrm0;
+layout(location = 8) in vec3 a_nrm1;
+layout(location = 9) in vec3 a_nrm2;
+layout(location = 10) in vec4 a_tint;
+
+uniform mat4 u_view_proj;
+uniform mat4 u_shadow_view_proj;
+uniform float u_normal_offset;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_shadow;
+
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  vec3 n = normalize(mat3(a_nrm0, a_nrm1, a_nrm2) * a_normal);
+  v_world = world.xyz;
+  v_normal = n;
+  v_color = a_color * a_tint;
+  // Looking the shadow up a little off the surface, along its normal, keeps flat faces free
+  // of acne without a depth bias large enough to detach shadows from their casters.
+  vec4 s = u_shadow_view_proj * vec4(world.xyz + n * u_normal_offset, 1.0);
+  v_shadow = s.xyz * 0.5 + 0.5;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_shadow;
+
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
+uniform vec3 u_camera_pos;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;       // start, 1 / (end - start)
+uniform sampler2DShadow u_shadow_map;
+uniform float u_shadow_on;
+uniform vec2 u_shadow_texel;    // 1 / map size
+uniform float u_shadow_distance;
+
+layout(location = 0) out vec4 o_color;
+)" HF_GLSL_SRGB R"(
+float sun_visibility(float dist) {
+  if (u_shadow_on < 0.5) return 1.0;
+  vec3 p = v_shadow;
+  if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Four bilinear comparison taps make a soft 3x3-texel edge for the price of four lookups.
+  vec2 t = u_shadow_texel * 0.75;
+  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-t.x, -t.y), p.z))
+            + texture(u_shadow_map, vec3(p.xy + vec2( t.x, -t.y), p.z))
+            + texture(u_shadow_map, vec3(p.xy + vec2(-t.x,  t.y), p.z))
+            + texture(u_shadow_map, vec3(p.xy + vec2( t.x,  t.y), p.z));
+  lit *= 0.25;
+  // Fade out towards the end of the shadowed range instead of stopping at a visible line.
+  float fade = smoothstep(u_shadow_distance * 0.8, u_shadow_distance, dist);
+  return mix(lit, 1.0, fade);
+}
+
+void main() {
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  float dist = distance(u_camera_pos, v_world);
+  float ndl = max(dot(n, u_sun_dir), 0.0);
+  float sun = ndl > 0.0 ? ndl * sun_visibility(dist) : 0.0;
+  vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  vec3 lit = v_color.rgb * (ambient + u_sun_color * sun);
+  float fog = clamp((dist - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
+  fog = fog * fog * (3.0 - 2.0 * fog);
+  o_color = vec4(to_srgb(mix(lit, u_fog_color, fog)), v_color.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+uniform mat4 u_view_proj;
+void main() {
+  gl_Position = u_view_proj * mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+// The sky: one triangle that covers the screen, placed on the far plane so that it only fills
+// pixels no mesh has drawn.
+const char* const kSkyVertex = R"(
+uniform mat3 u_camera_rot;
+uniform vec2 u_tan_half;        // x: tan(fov/2) * aspect, y: tan(fov/2)
+out vec3 v_dir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  // The unnormalised view ray is linear across the screen, so interpolating it is exact and
+  // the per-pixel work is one normalize.
+  v_dir = u_camera_rot * vec3(p * u_tan_half, -1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 v_dir;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_fog_color;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec2 u_sun_cos;         // cosines of the disc's outer and inner (solid) radius
+layout(location = 0) out vec4 o_color;
+)" HF_GLSL_SRGB R"(
+void main() {
+  vec3 dir = normalize(v_dir);
+  float h = dir.y;
+  vec3 sky = h >= 0.0 ? mix(u_horizon, u_zenith, sqrt(min(h, 1.0)))
+                      : mix(u_horizon, u_ground, smoothstep(0.0, 0.15, -h));
+  // A band of haze at the horizon in the fog colour, so fogged land meets the sky seamlessly.
+  sky = mix(sky, u_fog_color, exp(-abs(h) * 14.0) * 0.85);
+  float cos_a = dot(dir, u_sun_dir);
+  float above = smoothstep(-0.02, 0.01, h);
+  float disc = smoothstep(u_sun_cos.x, u_sun_cos.y, cos_a);
+  float glow = exp((cos_a - 1.0) * 30.0) * 0.3 + exp((cos_a - 1.0) * 300.0) * 0.5;
+  vec3 c = sky + u_sun_color * ((glow + disc * 2.5) * above);
+  o_color = vec4(to_srgb(c), 1.0);
+}
+)";
+
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec2 a_fill;
+uniform vec2 u_pixel_to_ndc;    // 2 / width, 2 / height
+out vec2 v_uv;
+out vec2 v_local;
+out vec4 v_color;
+out vec2 v_fill;
+void main() {
+  v_uv = a_uv;
+  v_local = a_local;
+  v_color = a_color;
+  v_fill = a_fill;
+  gl_Position = vec4(a_pos.x * u_pixel_to_ndc.x - 1.0, 1.0 - a_pos.y * u_pixel_to_ndc.y, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(
+in vec2 v_uv;
+in vec2 v_local;
+in vec4 v_color;
+in vec2 v_fill;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 o_color;
+void main() {
+  if (v_fill.y > 0.5) {
+    // Clockwise from twelve o'clock; local y grows downwards.
+    vec2 d = v_local - 0.5;
+    float a = atan(d.x, -d.y);
+    if (a < 0.0) a += 6.28318530718;
+    if (a > v_fill.x * 6.28318530718) discard;
+  }
+  o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
+}  // namespace hf::shaders
