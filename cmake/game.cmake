@@ -12,7 +12,7 @@ target_compile_options(hf_game PRIVATE ${HF_WARNINGS})
 # Platform libraries join this list as the subsystems that use them land.
 set(HF_GAME_PLATFORM_DEPS hf_core)
 foreach(dep hf_prefs hf_audio hf_audio_source hf_world hf_ui hf_anim hf_input hf_nav hf_physics hf_locale hf_net hf_android hf_mainqueue
-            hf_render hf_art hf_kit_fps hf_kit_car hf_kit_minimap hf_kit_joystick hf_kit_localisation hf_kit_ads)
+            hf_render hf_art hf_scene_render hf_kit_fps hf_kit_car hf_kit_minimap hf_kit_joystick hf_kit_localisation hf_kit_ads)
   if(TARGET ${dep})
     list(APPEND HF_GAME_PLATFORM_DEPS ${dep})
   endif()
