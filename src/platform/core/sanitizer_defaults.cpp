@@ -1,6 +1,12 @@
 // Sanitised builds: leaks inside the system libraries that SDL, Mesa, D-Bus and fontconfig
 // load are process-lifetime caches those libraries never free. They are theirs, not ours, so
-// the leak checker is told to look past them in every program of the project.
+// the leak checker is told to look past them in every program of the project; our own leaks
+// are still reported.
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
@@ -16,3 +22,21 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libasound.so\n"
          "leak:libSDL2\n";
 }
+
+namespace {
+
+// SDL unloads the GL driver when its video system stops, which would leave the driver's leaks
+// with no module name to match. Pinning the driver and the X libraries SDL loads keeps them
+// mapped until exit. Libraries that are not installed are simply not pinned.
+struct PinSystemLibraries {
+  PinSystemLibraries() {
+    for (const char* lib : {"libGLX_mesa.so.0", "libGL.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
+                            "libXfixes.so.3", "libXss.so.1", "libxkbcommon.so.0", "libudev.so.1"}) {
+      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+  }
+} pin_system_libraries;
+
+}  // namespace
+#endif
