@@ -51,7 +51,7 @@ function(hf_test name)
   target_compile_options(${name} PRIVATE ${HF_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     HF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HF_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  hf_link(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  hf_link(${name} PRIVATE ${A_DEPS} hf_sanitizer_defaults GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets")
