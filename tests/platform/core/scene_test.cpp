@@ -42,6 +42,15 @@ class Pointer : public Component {
 };
 HF_REGISTER_COMPONENT(Pointer);
 
+/// Waits frame after frame until its scene goes.
+class Waiter : public Component {
+ public:
+  Routine forever() {
+    for (;;) co_await next_frame();
+  }
+};
+HF_REGISTER_COMPONENT(Waiter);
+
 std::string first_error(const SceneLoadResult& r) { return r.errors.empty() ? "" : r.errors[0].text(); }
 
 }  // namespace
@@ -90,8 +99,11 @@ TEST(Scene, ReloadDropsCallsRoutinesAndObjectsButKeepsPersistentOnes) {
   scene_rec->invoke("Ping", 0.5f);
   scene_rec->invoke_repeating("Count", 0.1f, 0.1f);
   Ref<Recorder> hidden(hidden_rec);
+  auto* sequencer = t.engine.find("World")->add_component<Waiter>();
+  sequencer->start_routine(sequencer->forever());
   t.frames(2);
   EXPECT_EQ(t.engine.pending_calls(), 3u);
+  EXPECT_EQ(t.engine.running_routines(), 1u);
 
   t.engine.reload_scene();
   t.frames(1);
@@ -99,6 +111,7 @@ TEST(Scene, ReloadDropsCallsRoutinesAndObjectsButKeepsPersistentOnes) {
   EXPECT_FALSE(pointer.alive()) << "a reference into the unloaded scene reads as dead";
   EXPECT_FALSE(hidden.alive());
   EXPECT_EQ(t.engine.pending_calls(), 1u) << "only the persistent object's call is left";
+  EXPECT_EQ(t.engine.running_routines(), 0u) << "the scene's routines ended with it";
   EXPECT_EQ(t.engine.roots().size(), 4u);  // Keeper + the three reloaded roots
 
   t.engine.load_scene(1);
