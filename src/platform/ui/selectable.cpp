@@ -1,0 +1,68 @@
+#include "platform/ui/selectable.h"
+
+#include <algorithm>
+
+namespace hf::ui {
+
+glm::vec4 Selectable::tint() const {
+  if (!interactable) return disabled_color;
+  return is_pressed() ? pressed_color : normal_color;
+}
+
+void Selectable::pointer_down(const PointerEvent&) {
+  ++presses_;
+  fire_all(on_down, *this, "on_down");
+}
+
+void Selectable::pointer_up(const PointerEvent&, bool) {
+  presses_ = std::max(presses_ - 1, 0);
+  fire_all(on_up, *this, "on_up");
+}
+
+void Selectable::reflect(Reflect<Selectable>& r) {
+  r.field("interactable", &Selectable::interactable)
+      .field("normal_color", &Selectable::normal_color)
+      .field("pressed_color", &Selectable::pressed_color)
+      .field("disabled_color", &Selectable::disabled_color)
+      .field("on_down", &Selectable::on_down)
+      .field("on_up", &Selectable::on_up)
+      .method("SetInteractable", &Selectable::set_interactable);
+}
+HF_REGISTER_COMPONENT_AS(Selectable, "Selectable");
+
+// ---- Button
+
+bool Button::click() {
+  if (!interactable || !active_and_enabled()) return false;
+  const Ref<Component> self(this);
+  fire_all(on_click, *this, "on_click");
+  if (!self.alive() || self->destroyed()) return true;
+  const auto listeners = listeners_;  // a listener may add or remove listeners
+  for (const auto& [id, fn] : listeners) {
+    if (!self.alive() || self->destroyed()) break;
+    fn();
+  }
+  return true;
+}
+
+int Button::add_listener(std::function<void()> fn) {
+  listeners_.emplace_back(next_listener_, std::move(fn));
+  return next_listener_++;
+}
+
+void Button::remove_listener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Button::pointer_up(const PointerEvent& e, bool inside) {
+  const Ref<Component> self(this);
+  Selectable::pointer_up(e, inside);
+  if (inside && self.alive() && !self->destroyed()) click();
+}
+
+void Button::reflect(Reflect<Button>& r) {
+  r.inherit<Selectable>().field("on_click", &Button::on_click);
+}
+HF_REGISTER_COMPONENT_AS(Button, "Button");
+
+}  // namespace hf::ui

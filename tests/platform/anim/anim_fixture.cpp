@@ -1,0 +1,5 @@
+#include "anim_fixture.h"
+
+namespace hf::test {
+HF_REGISTER_COMPONENT(EventSink);
+}
