@@ -1,0 +1,13 @@
+#include "play/Back_Key.h"
+
+#include "platform/core/services.h"
+#include "platform/input/input.h"
+
+namespace Back_Key {
+
+bool held() {
+  const hf::Input* input = hf::services().input;
+  return input != nullptr && input->key(kName);
+}
+
+}  // namespace Back_Key

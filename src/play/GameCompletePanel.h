@@ -1,0 +1,24 @@
+#pragma once
+// The level-complete panel: shows the level's results, applies the unlock rule and pays the
+// score out as gold. The unlock rule runs every time the panel is shown, and once more on its
+// first run when the store inventory is alive (which matters only at level 5 of the newest
+// mission); the gold is paid once, on that first run, which also stops time.
+
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+
+class GameCompletePanel : public hf::Component {
+ public:
+  hf::Ref<hf::ui::Text> ref_reward;          ///< The level's score.
+  hf::Ref<hf::ui::Text> ref_used_bullets;    ///< Shots fired.
+  hf::Ref<hf::ui::Text> ref_killed_animals;  ///< Enemies of the level.
+
+  /// Writes the results of the level controller registered in the hub.
+  void setValues();
+
+  static void reflect(hf::Reflect<GameCompletePanel>& r);
+
+ protected:
+  void on_enabled() override;
+  void on_first_run() override;
+};
