@@ -19,7 +19,18 @@ void LevelMeta::Enemies_List::reflect(hf::Reflect<Enemies_List>& r) {
 }
 
 void LevelMeta::Level_Details::reflect(hf::Reflect<Level_Details>& r) {
-  r.field("ref_total_Waves", &Level_Details::ref_total_Waves)
+  // A wave of no enemies could never be wiped out, so the level would hang unwinnable on it.
+  r.field("ref_total_Waves", &Level_Details::ref_total_Waves,
+          std::function<bool(const std::vector<int32_t>&, hf::LoadContext&)>(
+              [](const std::vector<int32_t>& waves, hf::LoadContext& ctx) {
+                for (size_t i = 0; i < waves.size(); ++i)
+                  if (waves[i] < 1) {
+                    ctx.error("wave " + std::to_string(i + 1) + " has " + std::to_string(waves[i]) +
+                              " enemies; every wave needs at least one");
+                    return false;
+                  }
+                return true;
+              }))
       .field("ref_TotalEnemeis", &Level_Details::ref_TotalEnemeis);
 }
 

@@ -45,6 +45,14 @@ TEST_F(LevelData, MissionEntriesAreIndexedByMissionNumber) {
   EXPECT_EQ(m2->ref_levelMetas[0].get(), level_meta(engine(), "Level2"));
 }
 
+TEST_F(LevelData, AnEmptyWaveIsRefusedWhenTheSceneLoads) {
+  auto r = engine().load_scene_json(Json::parse(R"({"objects": [{"name": "L", "components": [{"type": "LevelMeta",
+      "fields": {"ref_desire_Level": {"ref_total_Waves": [3, 0, 2]}}}]}]})"),
+                                    "Bad", "bad.json");
+  EXPECT_FALSE(r.ok);
+  EXPECT_THAT(r.message(), ::testing::HasSubstr("ref_total_Waves': wave 2 has 0 enemies"));
+}
+
 TEST_F(LevelData, EnemyKindTable) {
   struct Case {
     LevelMeta::enemyType kind;

@@ -308,15 +308,22 @@ class Reflect {
 
   template <class F>
   Reflect& field(std::string name, F T::*member) {
+    return field(std::move(name), member, std::function<bool(const F&, LoadContext&)>());
+  }
+
+  /// A field whose value must also pass `check` (which reports through ctx.error) to load.
+  template <class F>
+  Reflect& field(std::string name, F T::*member, std::function<bool(const F&, LoadContext&)> check) {
     FieldInfo info;
     info.name = std::move(name);
     info.type_name = FieldCodec<F>::kName;
-    info.read = [member](void* instance, const Json& j, LoadContext& ctx) {
+    info.read = [member, check](void* instance, const Json& j, LoadContext& ctx) {
       if (instance == nullptr) {
         F scratch{};
-        return FieldCodec<F>::read(j, scratch, ctx);
+        return FieldCodec<F>::read(j, scratch, ctx) && (!check || check(scratch, ctx));
       }
-      return FieldCodec<F>::read(j, static_cast<T*>(instance)->*member, ctx);
+      F& target = static_cast<T*>(instance)->*member;
+      return FieldCodec<F>::read(j, target, ctx) && (!check || check(target, ctx));
     };
     for (auto& f : fields_)
       if (f.name == info.name) {
