@@ -1,0 +1,10 @@
+#include "platform/kits/fps/fps_hooks.h"
+
+namespace hf {
+
+FpsHooks& fps_hooks() {
+  static FpsHooks hooks;
+  return hooks;
+}
+
+}  // namespace hf

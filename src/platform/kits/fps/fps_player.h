@@ -1,0 +1,105 @@
+#pragma once
+// The shooter kit's player: a body that walks, sprints and jumps over the physics world's
+// colliders, a look split between the body (turning) and a camera pivot (pitch), hit points
+// with damage, healing and invulnerability, the crosshair and the use reticle with pick-up
+// items. It reads its FpsInput (on the same object unless one is set) once per frame and drives
+// the FpsWeapons it is given.
+//
+// The body is moved kinematically by ray casts (ground below, walls ahead) rather than pushed by
+// forces: a player must stop dead when the stick is let go and never slide off a slope, which a
+// dynamic capsule makes hard. The object's origin is at the feet.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+
+namespace hf {
+
+class FpsInput;
+class FpsWeapons;
+class FpsPickup;
+
+class FpsPlayer : public Component {
+ public:
+  // ---- set by the scene
+  float walk_speed = 4.0f;        ///< m/s. [Limit: >= 0]
+  float sprint_speed = 7.0f;      ///< m/s while sprinting forward. [Limit: >= walk_speed]
+  float jump_speed = 5.0f;        ///< Upward speed at take-off, m/s. [Limit: >= 0]
+  float gravity = 9.81f;          ///< m/s^2 downward while in the air. [Limit: >= 0]
+  float radius = 0.35f;           ///< Body radius for wall tests, m. [Limit: > 0]
+  float step_height = 0.4f;       ///< Highest ledge walked up without a jump, m. [Limit: >= 0]
+  float eye_height = 1.6f;        ///< Camera pivot height above the feet, m (used when no pivot is set).
+  float look_sensitivity = 0.2f;  ///< Degrees of turn per look unit. [Limit: >= 0]
+  float max_pitch = 80.0f;        ///< Highest and lowest pitch, degrees. [Limit: 0..89]
+  float use_distance = 2.5f;      ///< Reach of the use reticle, m. [Limit: > 0]
+  int32_t ground_layers = -1;     ///< Layer bits the feet stand on and walls stop; -1 all but the character layer.
+  ObjectRef camera_pivot;         ///< Child that pitches; looks and shots start from it.
+  ObjectRef crosshair;            ///< Optional object shown while the crosshair is shown.
+  Ref<FpsInput> input;            ///< The input state; the FpsInput on this object when not set.
+  Ref<FpsWeapons> weapons;        ///< Weapons it drives; optional.
+  float hitPoints = 100.0f;       ///< Health now. [Limit: 0..maximumHitPoints]
+  float maximumHitPoints = 100.0f;///< [Limit: > 0]
+  bool invulnerable = false;      ///< Damage is ignored while set.
+  bool restarting = false;        ///< True from death until reset_player(); the input is ignored meanwhile.
+
+  /// Lowers the hit points by `damage` unless invulnerable or already dead; at 0 the player
+  /// dies and restarting is set. Returns the damage that took effect.
+  float apply_damage(float damage);
+  /// Raises the hit points by `amount`, at most to the maximum. Returns what was added.
+  float heal(float amount);
+  /// Back to full health at `position`, restarting cleared.
+  void reset_player(const glm::vec3& position);
+  bool dead() const { return hitPoints <= 0.0f; }
+
+  void show_crosshair(bool shown);
+  bool crosshair_shown() const { return crosshair_shown_; }
+
+  bool grounded() const { return grounded_; }
+  glm::vec3 velocity() const { return velocity_; }  ///< m/s, this frame's.
+  float yaw() const { return yaw_; }                 ///< Degrees about world up.
+  float pitch() const { return pitch_; }             ///< Degrees, + up. [Limit: -max_pitch..max_pitch]
+  void set_look(float yaw_degrees, float pitch_degrees);
+
+  /// Where shots and the use reticle start, and which way they go.
+  glm::vec3 eye_position() const;
+  glm::vec3 eye_forward() const;
+  /// The pick-up under the use reticle this frame, if any.
+  FpsPickup* use_target() const;
+
+  FpsInput* input_state() const;
+
+  /// The nearest hit along a ray that is not part of this player's own hierarchy.
+  std::optional<RayHit> cast_excluding_self(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                            uint32_t layer_mask, SceneObject** hit_object) const;
+
+  static void reflect(Reflect<FpsPlayer>& r);
+
+ protected:
+  void on_first_run() override;
+  void on_frame() override;
+
+ private:
+  void move(const FpsInput& in, float dt);
+  void look(const FpsInput& in);
+  void use(const FpsInput& in);
+  uint32_t ground_mask() const;
+  void apply_damage_method(float damage) { apply_damage(damage); }
+  void heal_method(float amount) { heal(amount); }
+
+  bool crosshair_shown_ = true;
+  bool grounded_ = false;
+  glm::vec3 velocity_{0.0f};
+  float vertical_speed_ = 0.0f;
+  float yaw_ = 0.0f;
+  float pitch_ = 0.0f;
+  float floor_y_ = 0.0f;  ///< Where the feet stop when there is no physics world.
+  ObjectRef use_target_;
+  mutable std::vector<RayHit> hits_;  ///< Reused by cast_excluding_self.
+};
+
+}  // namespace hf

@@ -1,0 +1,339 @@
+#include "player/GPButtonsHandler.h"
+
+#include <spdlog/spdlog.h>
+
+#include "core/Game_Controller.h"
+#include "platform/anim/animator.h"
+#include "platform/core/services.h"
+#include "platform/input/input.h"
+#include "platform/kits/car/car_kit.h"
+#include "platform/kits/fps/fps_player.h"
+#include "platform/kits/fps/fps_weapons.h"
+#include "platform/world/collider.h"
+#include "play/UIController.h"
+#include "player/Desktop_Controls.h"
+#include "player/Player_Handler.h"
+#include "player/Player_Links.h"
+#include "player/UI_Controller.h"
+
+namespace {
+// Climbing out of the car plays the character's pick-up-and-step-down animation first.
+constexpr float kLeavingSeconds = 1.5f;
+// The black cover stays a moment after the cut-scene hands over, hiding the camera cut.
+constexpr float kCoverSeconds = 1.2f;
+constexpr int32_t kHelicopter = 3;
+
+using Player_Links::camera_on;
+using Player_Links::set_camera;
+using Player_Links::show;
+}  // namespace
+
+void GPButtonsHandler::reflect(hf::Reflect<GPButtonsHandler>& r) {
+  r.field("DriveMode", &GPButtonsHandler::DriveMode)
+      .field("PlayerCar", &GPButtonsHandler::PlayerCar)
+      .field("car_Camera", &GPButtonsHandler::car_Camera)
+      .field("car_Buttons", &GPButtonsHandler::car_Buttons)
+      .field("shooter_Player", &GPButtonsHandler::shooter_Player)
+      .field("FPS_Shooter", &GPButtonsHandler::FPS_Shooter)
+      .field("FPS_Weapons", &GPButtonsHandler::FPS_Weapons)
+      .field("shooter_Camera", &GPButtonsHandler::shooter_Camera)
+      .field("shooter_Buttons", &GPButtonsHandler::shooter_Buttons)
+      .field("switch_control", &GPButtonsHandler::switch_control)
+      .field("ref_Black_Image", &GPButtonsHandler::ref_Black_Image)
+      .field("ref_3rd_person_Camera", &GPButtonsHandler::ref_3rd_person_Camera)
+      .field("ref_player_weapon", &GPButtonsHandler::ref_player_weapon)
+      .field("ref_Player_Controls", &GPButtonsHandler::ref_Player_Controls)
+      .field("ref_UI_Controller", &GPButtonsHandler::ref_UI_Controller)
+      .field("Heli_camera", &GPButtonsHandler::Heli_camera)
+      .field("Heli_joystick", &GPButtonsHandler::Heli_joystick)
+      .field("Heli_Scroll_Bar", &GPButtonsHandler::Heli_Scroll_Bar)
+      .field("desktop_controls", &GPButtonsHandler::desktop_controls)
+      .method("Switch_Car_Control", &GPButtonsHandler::Switch_Car_Control)
+      .method("ChangeMan", &GPButtonsHandler::ChangeMan)
+      .method("ChangeDriveMode", &GPButtonsHandler::ChangeDriveMode)
+      .method("DeactiveAll", &GPButtonsHandler::DeactiveAll)
+      .method("Active_Shooter", &GPButtonsHandler::Active_Shooter)
+      .method("FPSActive", &GPButtonsHandler::FPSActive)
+      .method("RestartButton", &GPButtonsHandler::RestartButton);
+}
+HF_REGISTER_COMPONENT(GPButtonsHandler);
+
+bool GPButtonsHandler::helicopter_level() const { return Game_Controller::Instance().active_Car_no == kHelicopter; }
+
+bool GPButtonsHandler::flying() const { return helicopter_level() && camera_on(Heli_camera); }
+
+CutScene_Refs GPButtonsHandler::cutscene_refs() const {
+  return CutScene_Refs{PlayerCar, car_Camera, ref_Black_Image, hf::Ref<hf::Component>(ref_player_weapon.get())};
+}
+
+// ---- what the layouts switch
+
+hf::Component* GPButtonsHandler::car_controller() const {
+  hf::SceneObject* car = PlayerCar.get();
+  return car != nullptr ? car->get_component<hf::CarController>() : nullptr;
+}
+
+void GPButtonsHandler::set_car_controller(bool on) {
+  if (hf::Component* c = car_controller()) c->set_enabled(on);
+}
+
+bool GPButtonsHandler::car_controller_on() const {
+  const hf::Component* c = car_controller();
+  return c != nullptr && c->enabled();
+}
+
+void GPButtonsHandler::set_player_handler(bool on) {
+  if (hf::SceneObject* car = PlayerCar.get())
+    if (Player_Handler* h = car->get_component<Player_Handler>()) h->set_enabled(on);
+}
+
+void GPButtonsHandler::set_car_kinematic(bool kinematic) {
+  if (hf::SceneObject* car = PlayerCar.get())
+    if (hf::Rigidbody* rb = car->get_component<hf::Rigidbody>()) rb->set_kinematic(kinematic);
+}
+
+void GPButtonsHandler::set_weapons(bool on) {
+  if (hf::FpsWeapons* w = ref_player_weapon.get()) w->set_enabled(on);
+}
+
+void GPButtonsHandler::show_crosshair(bool shown) {
+  if (hf::FpsPlayer* p = Player_Links::kit_player()) p->show_crosshair(shown);
+}
+
+void GPButtonsHandler::play_state(const char* state) {
+  if (hf::SceneObject* o = shooter_Player.get())
+    if (hf::Animator* a = o->get_component<hf::Animator>()) a->play(state);
+}
+
+void GPButtonsHandler::apply_layout(Layout l) {
+  switch (l) {
+    case Layout::Driving:
+      set_car_controller(true);
+      set_player_handler(true);
+      set_car_kinematic(false);
+      set_camera(car_Camera, true);
+      set_camera(shooter_Camera, false);
+      show(car_Buttons, true);
+      show(shooter_Buttons, false);
+      show(Heli_Scroll_Bar, false);
+      show(shooter_Player, true);
+      show(FPS_Shooter, false);
+      show(FPS_Weapons, false);
+      set_weapons(false);
+      show(ref_Player_Controls, false);
+      break;
+    case Layout::OnFootCar:
+      set_car_controller(false);
+      set_player_handler(false);
+      set_camera(car_Camera, false);
+      set_camera(shooter_Camera, true);
+      show(car_Buttons, false);
+      show(shooter_Buttons, true);
+      show(Heli_Scroll_Bar, false);
+      show(shooter_Player, false);
+      show(FPS_Shooter, true);
+      show(FPS_Weapons, true);
+      set_weapons(true);
+      show(ref_Player_Controls, true);
+      break;
+    case Layout::Flying:
+      set_car_controller(false);
+      set_camera(car_Camera, false);
+      set_camera(shooter_Camera, false);
+      set_camera(Heli_camera, true);
+      Player_Links::set_sound(Heli_camera, true);
+      show(car_Buttons, false);
+      show(shooter_Buttons, false);
+      show(Heli_joystick, true);
+      show(Heli_Scroll_Bar, true);
+      show(FPS_Shooter, false);
+      show(FPS_Weapons, false);
+      break;
+    case Layout::OnFootHeli:
+      set_car_controller(false);
+      set_camera(car_Camera, false);
+      set_camera(shooter_Camera, true);
+      set_camera(Heli_camera, false);
+      Player_Links::set_sound(Heli_camera, true);
+      show(car_Buttons, false);
+      show(shooter_Buttons, true);
+      show(Heli_joystick, false);
+      show(Heli_Scroll_Bar, false);
+      show(FPS_Shooter, true);
+      show(FPS_Weapons, true);
+      break;
+  }
+  layout_ = l;
+  ++layouts_applied_;
+  static constexpr const char* kNames[] = {"driving", "on_foot", "flying", "on_foot"};
+  hf::trace("player_mode", {{"mode", kNames[static_cast<int>(l)]},
+                            {"vehicle", helicopter_level() ? "helicopter" : "car"},
+                            {"personactive", personactive}});
+}
+
+// ---- operations
+
+void GPButtonsHandler::first_weapon_selection() {
+  if (onlyOnce) return;
+  UI_Controller* ui = ref_UI_Controller.get();
+  if (ui == nullptr) ui = Player_Links::ui_controller();
+  if (ui == nullptr) {
+    spdlog::warn("{}: no UI_Controller for the first weapon selection", object().path());
+    return;
+  }
+  ui->weapon_Switch_Down();
+  onlyOnce = true;
+}
+
+void GPButtonsHandler::ChangeMan() {
+  if (helicopter_level()) {
+    if (camera_on(Heli_camera)) {
+      apply_layout(Layout::Flying);
+    } else {
+      apply_layout(Layout::OnFootHeli);
+      first_weapon_selection();
+    }
+    return;
+  }
+  if (car_controller_on()) {
+    personactive = 2;
+    apply_layout(Layout::OnFootCar);
+    first_weapon_selection();
+  } else {
+    personactive = 1;
+    apply_layout(Layout::Driving);
+  }
+}
+
+void GPButtonsHandler::Switch_Car_Control() {
+  if (helicopter_level()) {
+    if (camera_on(Heli_camera)) {
+      set_camera(Heli_camera, false);
+      show_crosshair(true);
+    } else {
+      set_camera(Heli_camera, true);
+      show_crosshair(false);
+    }
+    ChangeMan();
+    return;
+  }
+  if (car_controller_on()) {
+    // A second press while climbing out is ignored: a second scheduled ChangeMan would find
+    // the player on foot and put them straight back in the car.
+    if (is_invoking("ChangeMan")) {
+      hf::trace("player_switch_ignored", {{"reason", "leaving"}});
+      return;
+    }
+    show_crosshair(true);
+    if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->set_Basic_Refrences();
+    set_car_kinematic(true);
+    play_state("C_PickUP_Down");
+    hf::trace("player_leaving", {{"seconds", kLeavingSeconds}});
+    invoke("ChangeMan", kLeavingSeconds);
+  } else {
+    show_crosshair(false);
+    ChangeMan();
+    play_state("idle");
+  }
+}
+
+void GPButtonsHandler::ChangeDriveMode() {
+  switch (DriveMode) {
+    case 1:
+      isSteering = false;
+      istilt = false;
+      DriveMode = 2;
+      break;
+    case 2:
+      isSteering = true;
+      istilt = false;
+      DriveMode = 3;
+      break;
+    case 3:
+      isSteering = false;
+      istilt = true;
+      DriveMode = 1;
+      break;
+    default:
+      return;
+  }
+  hf::trace("drive_mode", {{"steering", isSteering}, {"tilt", istilt}});
+}
+
+void GPButtonsHandler::DeactiveAll() {
+  show(car_Camera, false);
+  show(car_Buttons, false);
+  show(shooter_Player, true);
+  show(FPS_Shooter, false);
+  show(FPS_Weapons, false);
+  show(shooter_Camera, false);
+  show(shooter_Buttons, false);
+  show(switch_control, false);
+  hf::trace("player_mode", {{"mode", "cut_scene"}});
+}
+
+void GPButtonsHandler::Active_Shooter() {
+  show(shooter_Player, false);
+  show(switch_control, true);
+  show(shooter_Camera, true);
+  set_camera(shooter_Camera, true);
+  show(FPS_Shooter, true);
+  show(FPS_Weapons, true);
+  show(shooter_Buttons, true);
+  // A player whose first time on foot is this cut-scene still gets a weapon in hand.
+  first_weapon_selection();
+  invoke("FPSActive", kCoverSeconds);
+  hf::trace("player_mode", {{"mode", "on_foot"}, {"after", "cut_scene"}});
+}
+
+void GPButtonsHandler::FPSActive() { show(ref_Black_Image, false); }
+
+void GPButtonsHandler::RestartButton() { engine().load_scene(0); }
+
+// ---- lifecycle
+
+void GPButtonsHandler::on_first_run() {
+  onlyOnce = false;
+  show(ref_Black_Image, false);
+  Game_Controller::Instance().ref_gpButtonsHandler = hf::Ref<GPButtonsHandler>(this);
+  ChangeDriveMode();
+  if (helicopter_level()) {
+    set_camera(Heli_camera, true);
+    set_camera(car_Camera, false);
+  } else {
+    set_car_controller(false);
+  }
+  ChangeMan();
+  set_camera(ref_3rd_person_Camera, false);
+}
+
+void GPButtonsHandler::on_frame() {
+  if (camera_on(ref_3rd_person_Camera))
+    if (hf::SceneObject* cam = ref_3rd_person_Camera.get())
+      if (const hf::SceneObject* target = shooter_Player.get())
+        cam->transform().look_at(target->transform().position());
+
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) {
+    const auto& panels = hud->ref_gameStatusPanel;
+    for (size_t i = 0; i < panels.size() && i < 3; ++i) {
+      const hf::SceneObject* p = panels[i].get();
+      if (p != nullptr && p->active_in_hierarchy()) {
+        show(Heli_joystick, false);
+        show(Heli_Scroll_Bar, false);
+        break;
+      }
+    }
+  }
+
+  if (desktop_controls) {
+    hf::Input* in = hf::services().input;
+    const hf::SceneObject* sw = switch_control.get();
+    const bool switch_usable = !switch_control.is_set() || (sw != nullptr && sw->active_in_hierarchy());
+    if (in != nullptr && switch_usable && engine().time_scale() > 0.0f)
+      for (std::string_view k : Desktop_Controls::kVehicleKeys)
+        if (in->key_down(k)) {
+          Switch_Car_Control();
+          break;
+        }
+  }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Flies the player's helicopter while the mode switcher says it is being flown: the helicopter
+// stick (the joystick kit's stick named by stick_name) pushes it forward and back and turns it,
+// and the altitude slider sets its height above the ground between min_altitude and
+// max_altitude. On a desktop the move keys and the left gamepad stick fly it too, and Space /
+// Left Ctrl (or the gamepad triggers) move the altitude slider. It eases towards what it is
+// asked, so it banks into turns and settles on a new height rather than jumping there.
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/kits/joystick/joystick_events.h"
+#include "platform/ui/slider.h"
+
+class Helicopter_Flight : public hf::Component {
+ public:
+  std::string stick_name = "HeliStick";       ///< The helicopter stick's name in the joystick kit.
+  hf::Ref<hf::ui::ScrollBar> altitude_slider; ///< Value 0 is min_altitude, 1 max_altitude.
+  float min_altitude = 12.0f;   ///< Above the ground, m. [Limit: >= 0]
+  float max_altitude = 70.0f;   ///< Above the ground, m. [Limit: >= min_altitude]
+  float max_speed = 24.0f;      ///< Forward speed at full stick, m/s. [Limit: >= 0]
+  float turn_speed = 60.0f;     ///< Turn at full sideways stick, degrees per second. [Limit: >= 0]
+  float climb_speed = 8.0f;     ///< Fastest climb or descent, m/s. [Limit: > 0]
+  float response = 1.8f;        ///< How quickly speed follows the stick, 1/s. [Limit: > 0]
+  float slider_speed = 0.4f;    ///< Slider travel per second of an altitude key. [Limit: >= 0]
+  float bank_degrees = 12.0f;   ///< Lean into a full turn or a full-speed dash, degrees.
+  glm::vec2 area_min{-1000.0f, -1000.0f};  ///< The level's edges (x, z), m: it stays over the level.
+  glm::vec2 area_max{1000.0f, 1000.0f};
+  bool desktop_controls = true;
+
+  /// The stick as last reported, x right, y forward.
+  glm::vec2 stick() const { return stick_; }
+  float speed() const { return speed_; }         ///< Forward speed now, m/s.
+  float yaw() const { return yaw_; }             ///< Heading, degrees.
+  /// Height above ground the slider asks for now, m.
+  float wanted_altitude() const;
+  /// Ground height below a point (the highest collider that is not the helicopter), m.
+  float ground_below(glm::vec3 at) const;
+  /// One flight step of `dt` seconds with the stick at `stick` (tests drive it directly).
+  void fly(glm::vec2 stick, float dt);
+  /// Flown now: the mode switcher says so, or there is none.
+  bool being_flown() const;
+
+  static void reflect(hf::Reflect<Helicopter_Flight>& r);
+
+ protected:
+  void on_first_run() override;
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
+  void on_frame() override;
+
+ private:
+  void unsubscribe();
+
+  glm::vec2 stick_{0.0f};
+  float speed_ = 0.0f;
+  float turn_ = 0.0f;
+  float yaw_ = 0.0f;
+  hf::joystick::SubscriptionId move_id_ = 0;
+  hf::joystick::SubscriptionId end_id_ = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The shooter kit's input state, written for touch: a large aim area over the left five sixths
+// of the screen turns a finger's drag into look, the engine's stick axes pass a radial dead
+// zone into the move values, the walking flags the on-screen stick sets become -1/0/+1, and the
+// gamepad D-pad gets holds and first-frame presses. Desktop keys, mouse and gamepad buttons
+// land on the same state through Desktop_Controls.
+//
+// The kit polls it once per frame before it moves and fires, so what a button press wrote
+// before that frame's work is seen in that frame.
+
+#include <cstdint>
+
+#include "platform/kits/fps/fps_input.h"
+#include "platform/ui/touch_area.h"
+
+namespace hf {
+class FpsPlayer;
+}
+
+class InputControl : public hf::FpsInput {
+ public:
+  // Gamepad D-pad: holds, presses true only in the first frame of a hold, and the latches
+  // that make a press last one frame.
+  bool xboxDpadLeftHold = false;
+  bool xboxDpadRightHold = false;
+  bool xboxDpadUpHold = false;
+  bool xboxDpadDownHold = false;
+  bool xboxDpadLeftPress = false;
+  bool xboxDpadRightPress = false;
+  bool xboxDpadUpPress = false;
+  bool xboxDpadDownPress = false;
+  bool xbdpLstate = false;
+  bool xbdpRstate = false;
+  bool xbdpUstate = false;
+  bool xbdpDstate = false;
+
+  hf::Ref<hf::ui::TouchArea> touchAim;  ///< The aim area, made when this first runs.
+  float scwidth = 0.0f;                 ///< Aim-area width, pixels. [Limit: >= 0]
+  float scheight = 0.0f;                ///< Aim-area height, pixels. [Limit: >= 0]
+  bool desktop_controls = true;         ///< Keyboard, mouse and gamepad buttons drive it too.
+
+  /// The kit's player this state belongs to (found on the same object), or null.
+  hf::FpsPlayer* player() const;
+  /// A number that grows with every press stamp and every read of the state by the kit: a
+  /// pulse stamped before the last read has been seen.
+  static uint64_t stamp();
+  uint64_t last_read() const { return last_read_; }
+  /// One D-pad axis step: holds, presses and latches for the negative and positive sides.
+  static void dpad_axis(float value, bool& neg_hold, bool& pos_hold, bool& neg_press, bool& pos_press,
+                        bool& neg_latch, bool& pos_latch);
+
+  static void reflect(hf::Reflect<InputControl>& r);
+
+ protected:
+  void on_first_run() override;
+  void update_state() override;
+
+ private:
+  hf::Ref<hf::FpsPlayer> player_;
+  uint64_t last_read_ = 0;
+
+ public:
+  /// What the desktop mapping remembers between frames (Desktop_Controls.cpp).
+  struct DesktopState {
+    uint32_t held_buttons = 0;    ///< Bits of Desktop_Controls buttons this mapping pressed.
+    bool wheel_pulse = false;     ///< mouseWheel was written last frame and is to be cleared.
+    bool prev_pulse = false;
+    bool reload_pulse = false;
+    bool sprint = false;          ///< sprintHold was set by a key.
+  } desktop;
+};

@@ -1,0 +1,95 @@
+#include "player/Player_Kit_Hooks.h"
+
+#include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
+#include "enemies/Enemy_Body.h"
+#include "platform/kits/car/car_kit.h"
+#include "platform/kits/fps/fps_hooks.h"
+#include "platform/kits/fps/fps_player.h"
+#include "platform/kits/minimap/minimap.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene_render/components.h"
+#include "platform/world/collider.h"
+#include "player/GPButtonsHandler.h"
+#include "player/Player_Links.h"
+#include "player/UI_Controller.h"
+
+namespace Player_Kit_Hooks {
+
+namespace {
+// Positions 0 and 1 are the starting pistol and rifle: the store never sells them, so an
+// absent flag must not take them away.
+constexpr int kAlwaysKeptPositions = 2;
+constexpr int32_t kHelicopter = 3;
+constexpr int kHelicopterFirstWeapon = 1;
+constexpr int kCarFirstWeapon = 0;
+constexpr int kCarTarget = 0;
+constexpr int kOnFootTarget = 1;
+constexpr int32_t kDriving = 1;
+}  // namespace
+
+bool weapon_available(int position, bool kit_setting) {
+  if (GamePrefs().get_int(Pref_Keys::WeaponSubItem(position), 0) == 1) return true;
+  return position < kAlwaysKeptPositions ? kit_setting : false;
+}
+
+int first_weapon() {
+  return Game_Controller::Instance().active_Car_no == kHelicopter ? kHelicopterFirstWeapon : kCarFirstWeapon;
+}
+
+void pedal_pressed() {
+  if (GamePrefs().get_int(Pref_Keys::resetstate, 0) != 1) return;
+  GPButtonsHandler* gp = Game_Controller::Instance().ref_gpButtonsHandler.get();
+  if (gp == nullptr) return;
+  if (hf::SceneObject* car = gp->PlayerCar.get())
+    if (hf::Rigidbody* rb = car->get_component<hf::Rigidbody>()) rb->set_kinematic(false);
+  GamePrefs().set_int(Pref_Keys::resetstate, 0);
+  hf::trace("car_released", {});
+}
+
+std::optional<int> minimap_target() {
+  const GPButtonsHandler* gp = Game_Controller::Instance().ref_gpButtonsHandler.get();
+  if (gp == nullptr) return std::nullopt;
+  return gp->personactive == kDriving ? kCarTarget : kOnFootTarget;
+}
+
+void install() {
+  hf::FpsHooks& fps = hf::fps_hooks();
+  fps.player_first_run = [](hf::FpsPlayer& p) {
+    Game_Controller::Instance().ref_FPS_Player = hf::Ref<hf::Component>(&p);
+  };
+  fps.damage = [](float damage) {
+    if (UI_Controller* ui = Player_Links::ui_controller()) ui->damage_HealthBAR(damage);
+  };
+  fps.ammo = [](float total, float left) {
+    if (UI_Controller* ui = Player_Links::ui_controller()) ui->ref_remaimaningBullets(total, left);
+  };
+  fps.use_reticle = [](bool usable) {
+    if (UI_Controller* ui = Player_Links::ui_controller()) ui->show_pick_up(usable);
+  };
+  fps.character_hit = [](hf::SceneObject& object) {
+    if (Enemy_Body* zone = object.get_component<Enemy_Body>()) zone->Damage_Enemey();
+  };
+  fps.field_of_view = [](hf::FpsPlayer& p, float fov) {
+    if (hf::SceneObject* eye = p.camera_pivot.get())
+      if (hf::scene::Camera* cam = eye->get_component<hf::scene::Camera>()) cam->fov = fov;
+  };
+  fps.weapon_available = weapon_available;
+  fps.first_weapon = first_weapon;
+
+  hf::CarHooks& car = hf::car_hooks();
+  car.steering_mode = [] {
+    if (GPButtonsHandler::isSteering) return hf::SteeringMode::kWheel;
+    if (GPButtonsHandler::istilt) return hf::SteeringMode::kTilt;
+    return hf::SteeringMode::kButtons;
+  };
+  car.pedal_pressed = pedal_pressed;
+
+  hf::minimap_hooks().choose_target = [](const hf::Minimap&) { return minimap_target(); };
+}
+
+namespace {
+const bool kInstalled = (install(), true);
+}  // namespace
+
+}  // namespace Player_Kit_Hooks

@@ -1,0 +1,46 @@
+#pragma once
+// Two small watchers of the joystick kit's sticks that publish through the hub whether a stick
+// is being moved: RotatingExample for the "Rotating Player" stick (the soldiers' aim assist
+// waits while the player turns with it) and JoystickEvent for the helicopter stick (the
+// helicopter camera re-centres once it is let go).
+
+#include <string>
+
+#include "enemies/Enemy_Links.h"
+#include "platform/core/engine.h"
+#include "platform/kits/joystick/joystick_events.h"
+
+class RotatingExample : public hf::Component, public Turn_Joystick_State {
+ public:
+  static constexpr const char* kStickName = "Rotating Player";
+  bool canMOVE = true;  ///< False while the "Rotating Player" stick moves.
+
+  bool joystick_canMOVE() const override { return canMOVE; }
+  static void reflect(hf::Reflect<RotatingExample>& r);
+
+ protected:
+  void on_first_run() override;
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
+
+ private:
+  hf::joystick::SubscriptionId move_id_ = 0;
+  hf::joystick::SubscriptionId end_id_ = 0;
+};
+
+class JoystickEvent : public hf::Component {
+ public:
+  std::string joystick_name = "HeliStick";  ///< The stick watched.
+
+  static void reflect(hf::Reflect<JoystickEvent>& r);
+
+ protected:
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_destroyed() override;
+
+ private:
+  hf::joystick::SubscriptionId move_id_ = 0;
+  hf::joystick::SubscriptionId end_id_ = 0;
+};
