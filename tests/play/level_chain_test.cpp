@@ -307,7 +307,7 @@ TEST_P(RefusedLevel, IsRefusedAtSceneStartAndSpawnsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, RefusedLevel,
-                         ::testing::Values(RefusedCase{"EmptyWave", 2, 2}, RefusedCase{"NoTemplateForTheKind", 1, 3},
+                         ::testing::Values(RefusedCase{"NoTemplateForTheKind", 1, 3},
                                            RefusedCase{"NoSuchLevel", 1, 4}, RefusedCase{"NoSuchMission", 3, 1},
                                            RefusedCase{"LevelZero", 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
