@@ -1,0 +1,69 @@
+#pragma once
+// The language screen: detects the device language and shows it as the default entry, lets the
+// player pick one of the seven languages, points the localisation kit at it, stores its name
+// under "setlanguage" (the one place every label reads the current language from) and asks
+// every enabled label to refresh.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+
+/// One row of the game's language table.
+struct LanguageRow {
+  const char* name;     ///< Stored under "setlanguage", and the device-language name.
+  const char* code;     ///< Culture code of the kit's text table.
+  const char* caption;  ///< Caption of the default entry when it is the device language.
+};
+
+class Language_Handler : public hf::Component {
+ public:
+  static constexpr int32_t kLanguageCount = 7;
+  static constexpr std::array<LanguageRow, kLanguageCount> kLanguages{{
+      {"English", "en", "Default(English)"},
+      {"Chinese", "zh-CN", "Default(Chinese)"},
+      {"Dutch", "nl", "Default(Dutch)"},
+      {"Japanese", "ja", "Default(Japanese)"},
+      {"Portuguese", "pt-BR", "Default(Portuguese)"},
+      {"French", "fr-FR", "Default(French)"},
+      {"Arabic", "ar", "Default(Arabic)"},
+  }};
+  /// The only stored name that selects right-to-left shaping.
+  static constexpr std::string_view kArabic = "Arabic";
+
+  /// Row of a stored name (exact, case-sensitive), or -1 when it is not in the table.
+  static int32_t find_index(std::string_view name);
+  /// Row of a stored name, English (0) when it is not in the table.
+  static int32_t index_of(std::string_view name);
+
+  std::vector<hf::ObjectRef> ref_languages;  ///< 7 entries in table order: an Image, first child a Text.
+  std::string normal_Sprite;                 ///< Entry background when not selected.
+  std::string selected_Sprite;               ///< Entry background when selected.
+  std::vector<std::string> flag_sprites;     ///< 7 flags in table order.
+  hf::Ref<hf::ui::Text> ref_Default_language_Text;  ///< Caption of the default entry.
+  hf::Ref<hf::ui::Image> ref_Default_Language_img;  ///< Flag of the default entry.
+  int32_t current_lang = 0;  ///< Selected entry. [Limit: 0..6]
+  int32_t prev_lang = 0;     ///< Entry selected before. [Limit: 0..6]
+
+  /// Selects, applies and stores a language; out-of-range indices are refused with a warning.
+  void Change_Lang(int32_t Lang_index);
+  /// Applies the device language (at creation).
+  void set_System_Language();
+  /// Applies the stored language (at first run).
+  void check_Selected_Language();
+  void set_Language(int32_t language_Index);  ///< Stores the int "Language".
+  int32_t get_Language() const;               ///< The int "Language", absent = 0.
+
+  static void reflect(hf::Reflect<Language_Handler>& r);
+
+ protected:
+  void on_created() override;
+  void on_first_run() override;
+
+ private:
+  void show_entry(int32_t index, bool selected);
+};

@@ -1,0 +1,159 @@
+#include "platform/kits/localisation/localisation.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "platform/core/engine.h"
+
+namespace hf {
+namespace {
+
+// The kit is created on first use and dropped only by reset(), like the engine's own
+// process-wide services.
+std::unique_ptr<Localisation>& instance_slot() {
+  static std::unique_ptr<Localisation> kit;
+  return kit;
+}
+
+std::optional<std::filesystem::path>& folder_override() {
+  static std::optional<std::filesystem::path> folder;
+  return folder;
+}
+
+}  // namespace
+
+std::optional<std::string_view> LanguageData::find(std::string_view key) const {
+  auto it = texts_.find(key);
+  if (it == texts_.end()) return std::nullopt;
+  return std::string_view(it->second);
+}
+
+LanguageDataResult parse_language_data(std::string_view json_text, std::string culture_code,
+                                       const std::string& source) {
+  LanguageDataResult result;
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(json_text);
+  } catch (const nlohmann::json::parse_error& e) {
+    result.error = fmt::format("{}: not valid JSON: {}", source, e.what());
+    return result;
+  }
+  if (!j.is_object()) {
+    result.error = fmt::format("{}: expected an object of \"key\": \"text\" pairs, found {}", source,
+                               j.type_name());
+    return result;
+  }
+  TextMap texts;
+  texts.reserve(j.size());
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!it.value().is_string()) {
+      result.error = fmt::format("{}: key \"{}\": expected a text, found {}", source, it.key(),
+                                 it.value().type_name());
+      return result;
+    }
+    texts.emplace(it.key(), it.value().get<std::string>());
+  }
+  result.data.emplace(std::move(culture_code), std::move(texts));
+  return result;
+}
+
+LanguageDataResult load_language_data(const std::filesystem::path& folder, std::string culture_code) {
+  const std::filesystem::path file = folder / (culture_code + ".json");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    LanguageDataResult result;
+    result.error = fmt::format("{}: cannot be read (no text table for language \"{}\")", file.string(),
+                               culture_code);
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_language_data(text.str(), std::move(culture_code), file.string());
+}
+
+Localisation::Localisation() {
+  if (Engine* engine = Engine::current_or_null()) engine->set_time_scale(1.0f);
+}
+
+Localisation& Localisation::instance() {
+  auto& kit = instance_slot();
+  if (!kit) kit.reset(new Localisation());
+  return *kit;
+}
+
+bool Localisation::exists() { return instance_slot() != nullptr; }
+
+void Localisation::reset() { instance_slot().reset(); }
+
+void Localisation::set_folder(std::filesystem::path folder) {
+  if (folder.empty()) folder_override().reset();
+  else folder_override() = std::move(folder);
+  if (auto& kit = instance_slot()) {
+    kit->tables_.clear();
+    kit->unreadable_.clear();
+    kit->missing_.clear();
+    kit->current_ = nullptr;
+    kit->current_tried_ = false;
+  }
+}
+
+std::filesystem::path Localisation::folder() {
+  if (folder_override()) return *folder_override();
+  if (const char* assets = std::getenv("HF_ASSETS"); assets != nullptr && *assets != '\0')
+    return std::filesystem::path(assets) / "locales";
+  return HF_KIT_DEFAULT_LOCALES;
+}
+
+const LanguageData* Localisation::table_for(std::string_view code) {
+  if (auto it = tables_.find(code); it != tables_.end()) return it->second.get();
+  // A broken table is reported once, not on every label that asks.
+  if (unreadable_.contains(code)) return nullptr;
+  LanguageDataResult loaded = load_language_data(folder(), std::string(code));
+  if (!loaded.data) {
+    spdlog::error("localisation: {}", loaded.error);
+    unreadable_.emplace(code);
+    return nullptr;
+  }
+  auto table = std::make_unique<LanguageData>(std::move(*loaded.data));
+  const LanguageData* raw = table.get();
+  tables_.emplace(std::string(code), std::move(table));
+  return raw;
+}
+
+bool Localisation::change_language(std::string_view culture_code) {
+  // Labels ask for their language on every refresh; the common case is "no change".
+  if (culture_code == current_code_ && current_tried_) return current_ != nullptr;
+  const LanguageData* table = table_for(culture_code);
+  if (table == nullptr) return false;
+  current_code_ = std::string(culture_code);
+  current_ = table;
+  current_tried_ = true;
+  return true;
+}
+
+const LanguageData* Localisation::language_data() {
+  if (!current_tried_) {
+    current_ = table_for(current_code_);
+    current_tried_ = true;
+  }
+  return current_;
+}
+
+std::string Localisation::placeholder(std::string_view key) { return fmt::format("[{}]", key); }
+
+std::string_view Localisation::text(std::string_view key) {
+  if (const LanguageData* data = language_data()) {
+    if (auto found = data->find(key)) return *found;
+  }
+  TextMap& gaps = missing_[current_code_];
+  if (auto it = gaps.find(key); it != gaps.end()) return it->second;
+  spdlog::warn("localisation: no text for key \"{}\" in language \"{}\" ({}); showing a placeholder",
+               key, current_code_, (folder() / (current_code_ + ".json")).string());
+  return gaps.emplace(std::string(key), placeholder(key)).first->second;
+}
+
+}  // namespace hf

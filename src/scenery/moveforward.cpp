@@ -1,0 +1,9 @@
+#include "scenery/moveforward.h"
+
+void moveforward::reflect(hf::Reflect<moveforward>& r) { r.field("isrunning", &moveforward::isrunning); }
+HF_REGISTER_COMPONENT(moveforward);
+
+void moveforward::on_frame() {
+  hf::Transform& t = transform();
+  t.translate(t.forward() * ((isrunning ? kRunSpeed : kWalkSpeed) * engine().time().delta));
+}
