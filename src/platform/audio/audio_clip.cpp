@@ -50,22 +50,22 @@ ClipLoadResult decode_wav(std::span<const uint8_t> bytes, std::string name, std:
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (rw == nullptr) return {nullptr, fmt::format("{}: {}", origin, SDL_GetError())};
 
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format_info{};
   WavBuffer wav;
   Uint32 length = 0;
-  if (SDL_LoadWAV_RW(rw, 1, &spec, &wav.data, &length) == nullptr) {
+  if (SDL_LoadWAV_RW(rw, 1, &format_info, &wav.data, &length) == nullptr) {
     return {nullptr, fmt::format("{}: not a readable WAV file ({})", origin, SDL_GetError())};
   }
-  if (spec.freq < AudioClip::kMinSampleRate || spec.freq > AudioClip::kMaxSampleRate) {
-    return {nullptr, fmt::format("{}: sample rate {} Hz outside {}..{}", origin, spec.freq,
+  if (format_info.freq < AudioClip::kMinSampleRate || format_info.freq > AudioClip::kMaxSampleRate) {
+    return {nullptr, fmt::format("{}: sample rate {} Hz outside {}..{}", origin, format_info.freq,
                                  AudioClip::kMinSampleRate, AudioClip::kMaxSampleRate)};
   }
-  if (spec.channels == 0) return {nullptr, fmt::format("{}: header declares no channels", origin)};
+  if (format_info.channels == 0) return {nullptr, fmt::format("{}: header declares no channels", origin)};
 
-  const int channels = spec.channels > AudioClip::kMaxChannels ? AudioClip::kMaxChannels : spec.channels;
+  const int channels = format_info.channels > AudioClip::kMaxChannels ? AudioClip::kMaxChannels : format_info.channels;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                        static_cast<Uint8>(channels), spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format_info.format, format_info.channels, format_info.freq, AUDIO_S16SYS,
+                        static_cast<Uint8>(channels), format_info.freq) < 0) {
     return {nullptr, fmt::format("{}: cannot convert its sample format ({})", origin, SDL_GetError())};
   }
   // SDL converts in place and may need more room than the input holds (8-bit to 16-bit doubles it).
@@ -83,7 +83,7 @@ ClipLoadResult decode_wav(std::span<const uint8_t> bytes, std::string name, std:
 
   std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
-  ClipLoadResult result = AudioClip::from_samples(std::move(name), std::move(samples), spec.freq, channels);
+  ClipLoadResult result = AudioClip::from_samples(std::move(name), std::move(samples), format_info.freq, channels);
   if (!result.clip) result.error = fmt::format("{}: {}", origin, result.error);
   return result;
 }
