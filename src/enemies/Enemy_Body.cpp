@@ -1,0 +1,44 @@
+#include "enemies/Enemy_Body.h"
+
+#include "enemies/Enemy_Links.h"
+#include "play/Scene_Controller.h"
+
+namespace {
+// Two head or chest hits, or four anywhere on the body, kill anything at full health (100).
+constexpr int32_t kHeadDamage = 50;
+constexpr int32_t kChestDamage = 50;
+constexpr int32_t kFullBodyDamage = 25;
+
+const char* part_name(Enemy_Body::Body_Type part) {
+  for (const auto& [name, value] : hf::EnumNames<Enemy_Body::Body_Type>::names())
+    if (value == static_cast<int32_t>(part)) return name.c_str();
+  return "?";
+}
+}  // namespace
+
+void Enemy_Body::reflect(hf::Reflect<Enemy_Body>& r) {
+  r.field("Selected_Body_Part", &Enemy_Body::Selected_Body_Part).method("Damage_Enemey", &Enemy_Body::Damage_Enemey);
+}
+HF_REGISTER_COMPONENT(Enemy_Body);
+
+std::optional<int32_t> Enemy_Body::damage_of(Body_Type part) {
+  switch (part) {
+    case Body_Type::Head: return kHeadDamage;
+    case Body_Type::Chest: return kChestDamage;
+    case Body_Type::FullBody: return kFullBodyDamage;
+    case Body_Type::Legs:
+    case Body_Type::None: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void Enemy_Body::Damage_Enemey() {
+  const auto damage = damage_of(Selected_Body_Part);
+  hf::SceneObject& root = object().root();
+  if (hf::tracing())
+    hf::trace("enemy_hit", {{"object", root.path()}, {"zone", part_name(Selected_Body_Part)}, {"damage", damage.value_or(0)}});
+  if (!damage) return;
+  // The level's blood splash marks every hit that hurts; the level controller owns its lifetime.
+  if (Scene_Controller* level = Enemy_Links::level()) level->Instantiate_Blood(transform());
+  root.send_message("ApplyDamage", *damage);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// How the enemies reach the rest of the game: always through the hub, always testing the
+// manager for liveness first. The level controller, the HUD and the sound manager are used
+// directly; the player's side (the mode switcher GPButtonsHandler, the joystick state
+// RotatingExample, the car marker Player_Handler) is reached through the small interfaces
+// below, which those components implement, so this subsystem needs none of their headers and
+// a level without a player (tests, the designer's test mode) simply finds none.
+
+#include <array>
+#include <cstddef>
+
+#include "platform/core/engine.h"
+
+class Scene_Controller;
+class UIController;
+class Sound_Controller;
+
+/// What the first-kill cut-scene needs of the level mode switcher (GPButtonsHandler): the
+/// player's car, whose rigid body is held kinematic, the car camera and black fade image it
+/// shows at the end, and the shooter kit's weapon-handling component it switches on. Its
+/// DeactiveAll and Active_Shooter are called by name.
+struct CutScene_Refs {
+  hf::ObjectRef PlayerCar;                 ///< Carries the car's Rigidbody.
+  hf::ObjectRef car_Camera;                ///< Shown when the cut-scene ends.
+  hf::ObjectRef ref_Black_Image;           ///< Shown when the cut-scene ends.
+  hf::Ref<hf::Component> weapon_handling;  ///< The kit's weapon handling on ref_player_weapon.
+};
+
+class CutScene_Player {
+ public:
+  virtual CutScene_Refs cutscene_refs() const = 0;
+
+ protected:
+  ~CutScene_Player() = default;
+};
+
+/// Implemented by the joystick-state component (RotatingExample): its canMOVE, true while the
+/// "Rotating Player" joystick is not being dragged.
+class Turn_Joystick_State {
+ public:
+  virtual bool joystick_canMOVE() const = 0;
+
+ protected:
+  ~Turn_Joystick_State() = default;
+};
+
+/// A delayed call that a per-frame step re-arms on every frame its condition holds (the
+/// design's "after 3 s call ChangeDestination" while standing still). Scheduling one engine
+/// call per frame per creature would leave thousands pending at a time, so the due times are
+/// kept here and the owner runs its call itself when one falls due, in scaled time like an
+/// engine call.
+class Rearmed_Call {
+ public:
+  void arm(double due_time);
+  /// True when at least one armed time is due at `now`; those times are used up.
+  bool take_due(double now);
+  size_t pending() const { return count_; }
+
+ private:
+  /// Three seconds of frames at up to 170 a second; past that the newest time stands in for
+  /// the one before it, which moves a call by one frame.
+  static constexpr size_t kSlots = 512;
+  std::array<double, kSlots> due_{};
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
+namespace Enemy_Links {
+
+/// The component behind a hub reference of any (possibly incomplete) type, or null if dead.
+template <class T>
+hf::Component* component_behind(const hf::Ref<T>& ref) {
+  return hf::Ref<hf::Component>::from_raw(ref.raw_handle()).get();
+}
+
+Scene_Controller* level();
+UIController* hud();
+Sound_Controller* sound();
+/// The player's car object (the hub's ref_Player marker), or null.
+hf::SceneObject* player_object();
+/// The level mode switcher, or null; `refs` is filled when it offers the cut-scene handles.
+hf::Component* mode_switcher(CutScene_Refs* refs = nullptr);
+/// The hub's canMOVE: true with no joystick-state component (nobody is dragging one).
+bool joystick_canMOVE();
+/// Holds (true) the player's car still through its rigid body's kinematic flag.
+void hold_player_car();
+
+/// An active scene object by name, remembered while it lives and stays active and shared by
+/// every enemy, so hundreds of per-frame steps do not each search the whole scene. A missing
+/// one is searched for on every call: that costs only in a level that lacks it.
+hf::SceneObject* find_named(std::string_view name);
+
+/// Random point inside the unit sphere, from the engine's seeded generator.
+glm::vec3 random_inside_unit_sphere();
+
+}  // namespace Enemy_Links

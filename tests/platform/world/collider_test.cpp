@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "world_fixture.h"
+
+namespace hf::test {
+namespace {
+
+constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
+constexpr glm::vec3 kAhead{0.0f, 0.0f, 1.0f};
+
+// An animal with a hit zone on a child object: the hit names the zone, its root the animal.
+class Zones : public WorldTest {
+ protected:
+  void SetUp() override {
+    animal = make("Animal", {0, 0, 10});
+    head = make("Head", {0, 1.5f, 1}, animal);
+    head->set_layer(static_cast<int>(kCharacterLayer));
+    head->set_tag("Enemy");
+    box(head, {0.5f, 0.5f, 0.5f});
+    head->set_active(true);
+    animal->set_active(true);
+  }
+  SceneObject* animal = nullptr;
+  SceneObject* head = nullptr;
+};
+
+TEST_F(Zones, ARayHitNamesTheZoneAndItsRoot) {
+  const auto hit = ray_cast({0, 1.5f, 0}, kAhead);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, head);
+  EXPECT_EQ(hit->object->tag(), "Enemy") << "the tag is read off the object that was hit";
+  EXPECT_EQ(hit->root(), animal);
+  ASSERT_NE(hit->collider, nullptr);
+  EXPECT_EQ(hit->collider->body(), head->get_component<Collider>()->body());
+  EXPECT_NEAR(hit->distance, 10.75f, 1e-3f);
+}
+
+TEST_F(Zones, LayerMaskTriggerAndDistanceLimitTheHit) {
+  struct Case {
+    const char* what;
+    float max_distance;
+    uint32_t mask;
+    bool hits;
+  };
+  const Case cases[] = {
+      {"every layer, no limit", kUnlimitedDistance, kAllLayers, true},
+      {"the character layer only", kUnlimitedDistance, layer_bit(kCharacterLayer), true},
+      {"every layer but the character layer", kUnlimitedDistance, ~layer_bit(kCharacterLayer), false},
+      {"limit short of the zone", 10.0f, kAllLayers, false},
+      {"limit just past its face", 10.8f, kAllLayers, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ray_cast({0, 1.5f, 0}, kAhead, c.max_distance, c.mask).has_value(), c.hits) << c.what;
+  }
+  head->get_component<Collider>()->is_trigger = true;
+  head->get_component<Collider>()->rebuild();
+  EXPECT_FALSE(ray_cast({0, 1.5f, 0}, kAhead).has_value()) << "triggers stop no shot";
+  EXPECT_TRUE(ray_cast({0, 1.5f, 0}, kAhead, kUnlimitedDistance, kAllLayers, true).has_value());
+}
+
+TEST_F(Zones, ZonesFollowTheirAnimalAfterTheStep) {
+  animal->transform().set_position({20, 0, 10});
+  EXPECT_TRUE(ray_cast({0, 1.5f, 0}, kAhead).has_value()) << "the body moves with the world step, not before";
+  frames(1);
+  EXPECT_FALSE(ray_cast({0, 1.5f, 0}, kAhead).has_value());
+  const auto hit = ray_cast({20, 1.5f, 0}, kAhead);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->root(), animal);
+}
+
+TEST_F(Zones, DestroyedAndDisabledZonesLeavePhysics) {
+  const size_t before = physics().body_count();
+  head->get_component<Collider>()->set_enabled(false);
+  EXPECT_EQ(physics().body_count(), before - 1);
+  EXPECT_FALSE(ray_cast({0, 1.5f, 0}, kAhead).has_value());
+  head->get_component<Collider>()->set_enabled(true);
+  EXPECT_TRUE(ray_cast({0, 1.5f, 0}, kAhead).has_value());
+  engine().destroy(animal);
+  EXPECT_EQ(physics().body_count(), before - 1);
+  EXPECT_FALSE(ray_cast({0, 1.5f, 0}, kAhead).has_value());
+}
+
+TEST_F(Zones, ScreenPointsOfACameraPickTheZone) {
+  SceneObject* camera = make("Camera", {0, 1.5f, 0});
+  camera->set_active(true);
+  const CameraLens lens;
+  const glm::vec2 viewport{200, 100};
+  const auto centre = ray_cast_screen(camera->transform(), lens, viewport, {100, 50});
+  ASSERT_TRUE(centre.has_value());
+  EXPECT_EQ(centre->object, head);
+  EXPECT_FALSE(ray_cast_screen(camera->transform(), lens, viewport, {5, 5}).has_value()) << "a corner misses";
+  EXPECT_FALSE(ray_cast_screen(camera->transform(), lens, viewport, {100, 50}, 5.0f).has_value())
+      << "a distance limit applies to screen picks too";
+  camera->transform().look_at({0, 1.5f, -10});
+  EXPECT_FALSE(ray_cast_screen(camera->transform(), lens, viewport, {100, 50}).has_value())
+      << "turned away, the camera sees nothing";
+  EXPECT_FALSE(camera_ray(camera->transform(), lens, {0, 100}, {0, 0}).has_value()) << "empty viewport";
+}
+
+TEST_F(WorldTest, DynamicBodiesMoveTheirObjectsAndTheKinematicFlagHoldsThem) {
+  SceneObject* floor = make("Floor", {0, -0.5f, 0});
+  box(floor, {20, 1, 20});
+  floor->set_active(true);
+  SceneObject* car = make("Car", {0, 5, 0});
+  box(car, {2, 1, 4});
+  auto* rb = car->add_component<Rigidbody>();
+  rb->mass = 1200;
+  car->set_active(true);
+
+  frames(30);
+  const float fallen = car->transform().position().y;
+  EXPECT_LT(fallen, 4.5f) << "gravity moved the object through its body";
+
+  rb->set_kinematic(true);
+  frames(30);
+  EXPECT_FLOAT_EQ(car->transform().position().y, fallen) << "a kinematic body stays where its object is";
+  car->transform().set_position({0, 3, 0});
+  frames(1);
+  EXPECT_TRUE(ray_cast({0, 10, 0}, kDown).has_value());
+  EXPECT_NEAR(ray_cast({0, 10, 0}, kDown)->point.y, 3.5f, 1e-3f) << "the kinematic pose was pushed";
+
+  rb->is_kinematic = false;  // a plain field write applies at the next step
+  frames(30);
+  EXPECT_LT(car->transform().position().y, 3.0f);
+  EXPECT_FLOAT_EQ(physics().is_kinematic(car->get_component<Collider>()->body()).value(), false);
+}
+
+TEST_F(WorldTest, BrokenShapesAreRefusedWithAStatusAndNoBody) {
+  SceneObject* flat = make("Flat");
+  box(flat, {1, 0, 1});
+  flat->set_active(true);
+  EXPECT_FALSE(flat->get_component<Collider>()->has_body());
+  EXPECT_EQ(flat->get_component<Collider>()->status(), PhysicsStatus::BadShape);
+
+  SceneObject* torn = make("Torn");
+  Collider* mesh = ground(torn, 0, 0, 4);
+  mesh->triangles = {0, 1, 9};
+  torn->set_active(true);
+  EXPECT_FALSE(mesh->has_body());
+  EXPECT_EQ(mesh->status(), PhysicsStatus::BadMesh);
+  frames(2);  // the step copes with bodiless colliders
+}
+
+TEST_F(WorldTest, ScaleIsBakedIntoTheShape) {
+  SceneObject* o = make("Scaled", {0, 0, 10});
+  o->transform().set_local_scale({2, 2, 2});
+  box(o, {1, 1, 1});
+  o->set_active(true);
+  const auto hit = ray_cast({0, 0, 0}, kAhead);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+}
+
+TEST_F(WorldTest, CollidersLoadFromSceneData) {
+  const Json scene = Json::parse(R"({ "objects": [
+    { "name": "Rock", "layer": 13, "position": [0, 0, 5],
+      "components": [ { "type": "Collider", "fields": { "shape": "sphere", "radius": 1.0 } } ] },
+    { "name": "Bad", "components": [ { "type": "Collider", "fields": { "shape": "cone" } } ] } ] })");
+  const auto refused = engine().load_scene_json(scene, "Shapes", "shapes.json");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.message().find("cone"), std::string::npos) << refused.message();
+
+  Json good = scene;
+  good["objects"].erase(1);
+  ASSERT_TRUE(engine().load_scene_json(good, "Shapes", "shapes.json").ok);
+  const auto hit = ray_cast({0, 0, 0}, kAhead, kUnlimitedDistance, layer_bit(13));
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object->name(), "Rock");
+  EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+}
+
+TEST_F(WorldTest, AFrontendMayDropItsPhysicsBeforeTheObjectsOnceDetached) {
+  auto early = std::make_unique<PhysicsWorld>();
+  services().physics = early.get();
+  SceneObject* o = make("Rock");
+  box(o, {1, 1, 1});
+  o->set_active(true);
+  ASSERT_TRUE(o->get_component<Collider>()->has_body());
+  detach_world();
+  EXPECT_FALSE(o->get_component<Collider>()->has_body());
+  services().physics = nullptr;
+  early.reset();
+  frames(1);
+  engine().destroy(o);  // removing a body from the freed world would be a use after free
+  services().physics = &physics();
+}
+
+TEST_F(WorldTest, UserIdsOfDestroyedObjectsNameNothing) {
+  SceneObject* o = make("Gone");
+  o->set_active(true);
+  const uint64_t id = user_id_of(*o);
+  EXPECT_EQ(object_of_user_id(id), o);
+  engine().destroy(o);
+  EXPECT_EQ(object_of_user_id(id), nullptr);
+  EXPECT_EQ(object_of_user_id(0), nullptr);
+}
+
+}  // namespace
+}  // namespace hf::test
