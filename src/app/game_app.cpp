@@ -1,12 +1,18 @@
 #include "app/game_app.h"
+#include "app/autoplay.h"
 
 #include <cstdlib>
 #include <fstream>
 
 #include <spdlog/spdlog.h>
 
+#include <SDL.h>
+
+#include "app/script_runner.h"
+#include "menus/Application_Quit.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/services.h"
+#include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
 
 namespace hf::app {
@@ -71,6 +77,9 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   // Results from network and SDK threads reach the game here, before any component runs.
   engine.add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
   services().prefs = game->prefs.get();
+  // Calendar timers (the daily reward) read the device's wall clock; tests set their own.
+  static SystemClock device_clock;
+  services().clock = &device_clock;
   services().clips = game->clips.get();
   services().audio = game->audio.get();
   if (auto* silent = dynamic_cast<SilentAudioBackend*>(game->audio.get()))
@@ -81,6 +90,7 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
 
+  prepare_play(engine, opt.headless);
   const std::string first = !opt.scene.empty()               ? opt.scene
                             : !engine.build_list().empty() ? engine.build_list().front()
                                                            : std::string();
@@ -93,12 +103,23 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     spdlog::critical("scene '{}' cannot be loaded:\n{}", first, r.message());
     return nullptr;
   }
+  // The exit dialogue's YES ends a window's loop through its quit event; a headless loop asks
+  // Application_Quit::requested() after every frame.
+  if (!opt.headless)
+    Application_Quit::set_handler([] {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+  if (!install_requested_script(engine)) return nullptr;
   return game;
 }
 
 int run_headless(const Options& opt) {
   auto game = start_game(opt);
   if (!game) return 2;
+  if (play_choice().autoplay) return run_autoplay(*game->engine, opt);
+  if (script_requested()) return run_script_headless(*game->engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
   const int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
   for (int64_t i = 0; i < frames; ++i) game->engine->step(opt.dt);
   spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'", frames, game->engine->time().time,

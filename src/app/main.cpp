@@ -8,8 +8,11 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
+#include "app/autoplay.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/script_runner.h"
+#include "app/window_app.h"
 
 int main(int argc, char** argv) {
   hf::app::Options opt;
@@ -23,11 +26,30 @@ int main(int argc, char** argv) {
   cli.add_option("--trace", opt.trace_file, "Write what happens, one JSON object per line, to FILE");
   cli.add_option("--prefs", opt.prefs_file, "Preference file (default: $HUNTFALL_PREFS, else ~/.local/share/huntfall)");
   cli.add_option("--assets", opt.assets_dir, "Asset folder (default: $HF_ASSETS, else the source tree's)");
+  hf::app::WindowOptions win;
+  auto* shot_opt = cli.add_option("--screenshot", win.screenshot, "Render frame N (--frames, default 1) to this PNG and exit");
+  cli.add_option("--width", win.width, "Window width in points (default 1280)")->check(CLI::Range(1, 16384));
+  cli.add_option("--height", win.height, "Window height in points (default 720)")->check(CLI::Range(1, 16384));
+  cli.add_flag("--fullscreen", win.fullscreen, "Start in fullscreen (F11 toggles)");
+  shot_opt->excludes("--headless");
+  std::string script;
+  cli.add_option("--script", script,
+                 "Play the steps in FILE (see the README), then exit: 0 passed, 1 a step failed, 2 unreadable");
+  hf::app::add_play_options(cli);
   CLI11_PARSE(cli, argc, argv);
   if (frames_opt->count() > 0) opt.frames = frames;
+  hf::app::finish_play_options(opt);
+  if (!script.empty()) hf::app::request_script(script);
 
   if (!opt.headless) {
-    spdlog::warn("the window frontend is not built yet; running headless");
+    const hf::app::WindowRun run = hf::app::run_window(opt, win);
+    if (run.opened && hf::app::script_requested()) return hf::app::script_exit_code(run.exit_code);
+    if (run.opened) return run.exit_code;
+    if (!win.screenshot.empty()) {
+      spdlog::critical("cannot take a screenshot without a window: {}", run.why);
+      return 2;
+    }
+    spdlog::warn("no window ({}); running headless", run.why);
     opt.headless = true;
   }
   return hf::app::run_headless(opt);

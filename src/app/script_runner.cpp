@@ -1,0 +1,533 @@
+#include "app/script_runner.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "app/autoplay.h"
+#include "core/Game_Controller.h"
+#include "menus/Application_Quit.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
+#include "platform/input/input.h"
+#include "platform/input/input_mapping.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui.h"
+#include "play/UIController.h"
+
+namespace hf::app {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+constexpr std::string_view kStepNames =
+    "wait, click, tap, key, autoplay, expect-pref, expect-active, expect-text, screenshot";
+
+std::string_view trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+/// Words of a line; "double quotes" keep spaces, \" and \\ escape inside them.
+std::optional<std::vector<std::string>> split_words(std::string_view line, std::string& error) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+          word += line[i++];
+        else
+          word += c;
+      }
+      if (!closed) {
+        error = "a quote is not closed";
+        return std::nullopt;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::optional<float> number(const std::string& s) {
+  float v = 0.0f;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string join(const std::vector<std::string>& words, size_t from) {
+  std::string out;
+  for (size_t i = from; i < words.size(); ++i) {
+    if (i > from) out += ' ';
+    out += words[i];
+  }
+  return out;
+}
+
+/// One line into a step; an empty string on success, else what is wrong with it.
+std::string parse_step(const std::vector<std::string>& w, ScriptStep& step) {
+  const std::string& name = w[0];
+  const size_t args = w.size() - 1;
+  auto seconds_arg = [&](size_t i, const char* what) -> std::string {
+    const auto v = number(w[i]);
+    if (!v || *v < 0.0f) return fmt::format("{} must be a number of seconds >= 0, not '{}'", what, w[i]);
+    step.seconds = *v;
+    return {};
+  };
+  if (name == "wait") {
+    step.kind = ScriptStepKind::kWait;
+    if (args != 1) return "wait takes SECONDS";
+    return seconds_arg(1, "SECONDS");
+  }
+  if (name == "click") {
+    step.kind = ScriptStepKind::kClick;
+    if (args != 1) return "click takes one OBJECT_PATH (quote a path with spaces)";
+    step.target = w[1];
+    return {};
+  }
+  if (name == "tap") {
+    step.kind = ScriptStepKind::kTap;
+    if (args != 2) return "tap takes X Y";
+    const auto x = number(w[1]);
+    const auto y = number(w[2]);
+    if (!x || !y) return fmt::format("tap needs two numbers of pixels, not '{}' '{}'", w[1], w[2]);
+    step.point = {*x, *y};
+    return {};
+  }
+  if (name == "key") {
+    step.kind = ScriptStepKind::kKey;
+    if (args < 1 || args > 2) return "key takes NAME [SECONDS]";
+    if (!input_map::is_known_key(w[1]))
+      return fmt::format("'{}' is not a key name of the input layer (\"Escape\", \"W\", \"Left Shift\", ...)", w[1]);
+    step.target = w[1];
+    return args == 2 ? seconds_arg(2, "SECONDS") : std::string();
+  }
+  if (name == "autoplay") {
+    step.kind = ScriptStepKind::kAutoplay;
+    return args == 0 ? std::string() : "autoplay takes nothing";
+  }
+  if (name == "expect-pref") {
+    step.kind = ScriptStepKind::kExpectPref;
+    if (args != 2) return "expect-pref takes KEY VALUE (quote a value with spaces)";
+    step.target = w[1];
+    step.value = w[2];
+    return {};
+  }
+  if (name == "expect-active") {
+    step.kind = ScriptStepKind::kExpectActive;
+    if (args != 1) return "expect-active takes one OBJECT_PATH";
+    step.target = w[1];
+    return {};
+  }
+  if (name == "expect-text") {
+    step.kind = ScriptStepKind::kExpectText;
+    if (args < 1) return "expect-text takes OBJECT_PATH TEXT";
+    step.target = w[1];
+    step.value = join(w, 2);
+    return {};
+  }
+  if (name == "screenshot") {
+    step.kind = ScriptStepKind::kScreenshot;
+    if (args != 1) return "screenshot takes one FILE";
+    step.target = w[1];
+    return {};
+  }
+  return fmt::format("unknown step '{}' (the steps are {})", name, kStepNames);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing
+
+/// A level that has not ended after this long has hung, s of real time.
+constexpr double kAutoplayLimitSeconds = 900.0;
+
+enum class Outcome { kRunning, kPassed, kFailed };
+
+class ScriptRunner {
+ public:
+  ScriptRunner(Script script, Engine& engine) : script_(std::move(script)), engine_(engine) {
+    if (services().input == nullptr) {
+      // A headless run has no devices; keys and taps still need an input service to go through.
+      own_input_ = std::make_unique<Input>();
+      services().input = own_input_.get();
+    }
+    input_ = services().input;
+    engine_.add_system(SystemPhase::Input, "script", [this](float) { frame(); });
+    if (own_input_) engine_.add_system(SystemPhase::Input, "input", [this](float) { own_input_->begin_frame(); });
+  }
+
+  ~ScriptRunner() {
+    // A window closed in the middle of an autoplay step takes the engine with it; the bot's
+    // system went with the engine, so the bot is let go without touching it.
+    if (Engine::current_or_null() != &engine_) (void)bot_.release();
+  }
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  Outcome outcome() const { return outcome_; }
+
+ private:
+  double now() const { return engine_.time().unscaled_time; }
+
+  void frame() {
+    if (outcome_ != Outcome::kRunning) return;
+    while (outcome_ == Outcome::kRunning) {
+      if (busy_ && !carry_on()) return;
+      busy_ = false;
+      if (next_ >= script_.steps.size()) {
+        finish(Outcome::kPassed, {});
+        return;
+      }
+      current_ = &script_.steps[next_++];
+      trace("script_step", {{"line", current_->line}, {"step", current_->source}});
+      begin();
+    }
+  }
+
+  void fail(const std::string& why) { finish(Outcome::kFailed, why); }
+
+  void finish(Outcome outcome, const std::string& why) {
+    outcome_ = outcome;
+    if (outcome == Outcome::kFailed) {
+      spdlog::error("{}:{}: {}: {}", script_.file, current_ != nullptr ? current_->line : 0,
+                    current_ != nullptr ? current_->source : "", why);
+    } else {
+      spdlog::info("{}: all {} steps passed", script_.file, script_.steps.size());
+    }
+    trace("script_done", {{"passed", outcome == Outcome::kPassed}});
+    // A window loop ends on its quit event; a headless loop asks script_finished().
+    if (services().renderer != nullptr) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+
+  /// Starts the current step; instant steps are done when this returns, timed ones set busy_.
+  void begin() {
+    const ScriptStep& s = *current_;
+    started_ = now();
+    switch (s.kind) {
+      case ScriptStepKind::kWait:
+        busy_ = true;
+        break;
+      case ScriptStepKind::kClick: {
+        const ui::ClickResult r = ui::click(s.target);
+        if (!r.ok()) fail(r.message);
+        break;
+      }
+      case ScriptStepKind::kTap:
+        tap(s.point);
+        break;
+      case ScriptStepKind::kKey:
+        input_->press_key(s.target);
+        busy_ = true;
+        break;
+      case ScriptStepKind::kAutoplay:
+        begin_autoplay();
+        break;
+      case ScriptStepKind::kExpectPref:
+        expect_pref(s.target, s.value);
+        break;
+      case ScriptStepKind::kExpectActive:
+        expect_active(s.target);
+        break;
+      case ScriptStepKind::kExpectText:
+        expect_text(s.target, s.value);
+        break;
+      case ScriptStepKind::kScreenshot:
+        screenshot(s.target);
+        break;
+    }
+  }
+
+  /// True when the timed step is over.
+  bool carry_on() {
+    const ScriptStep& s = *current_;
+    switch (s.kind) {
+      case ScriptStepKind::kWait:
+        return now() - started_ + 1e-6 >= s.seconds;
+      case ScriptStepKind::kKey:
+        // Held at least one frame, and for SECONDS.
+        if (now() <= started_ || now() - started_ + 1e-6 < s.seconds) return false;
+        input_->release_key(s.target);
+        return true;
+      case ScriptStepKind::kTap:
+        input_->touch_up(kTapFinger);
+        return true;
+      case ScriptStepKind::kAutoplay:
+        return autoplay();
+      default:
+        return true;
+    }
+  }
+
+  void tap(glm::vec2 at) {
+    // The widgets take the finger first, as on a phone; what they leave reaches game controls.
+    const bool on_ui = ui::pointer(ui::kScriptedPointer, at, ui::PointerPhase::kDown);
+    ui::pointer(ui::kScriptedPointer, at, ui::PointerPhase::kUp);
+    if (on_ui) return;
+    input_->touch_down(kTapFinger, input_->to_top_left(at));
+    busy_ = true;
+  }
+
+  // ---- autoplay: the game's own bot plays, through the input layer, until a panel says how the
+  // level ended.
+  void begin_autoplay() {
+    if (Game_Controller::Instance().ref_UIController.get() == nullptr) {
+      fail("no level is running (no in-game interface is registered)");
+      return;
+    }
+    bot_ = std::make_unique<Autoplayer>(engine_);
+    busy_ = true;
+  }
+
+  bool autoplay() {
+    if (Game_Controller::Instance().ref_UIController.get() == nullptr) {
+      bot_.reset();
+      fail("the level was left before it ended");
+      return false;
+    }
+    const LevelOutcome outcome = level_outcome();
+    if (outcome != LevelOutcome::kPlaying) {
+      bot_.reset();
+      const char* how = outcome == LevelOutcome::kWon ? "won" : "lost";
+      spdlog::info("{}:{}: autoplay: the level was {} after {:.1f} s", script_.file, current_->line, how,
+                   now() - started_);
+      trace("autoplay_done", {{"outcome", how}});
+      return true;
+    }
+    if (now() - started_ > kAutoplayLimitSeconds) {
+      bot_.reset();
+      fail(fmt::format("the level did not end within {:.0f} s", kAutoplayLimitSeconds));
+      return false;
+    }
+    return false;
+  }
+
+  // ---- expectations
+
+  void expect_pref(const std::string& key, const std::string& expected) {
+    const Prefs* prefs = services().prefs;
+    if (prefs == nullptr || !prefs->has_key(key)) {
+      fail(fmt::format("'{}' is not stored", key));
+      return;
+    }
+    // Reads fall back to their default for another type, so two different defaults tell the
+    // stored type apart.
+    if (prefs->get_int(key, INT32_MIN) == prefs->get_int(key, INT32_MAX)) {
+      const int32_t v = prefs->get_int(key);
+      int32_t want = 0;
+      const auto [end, ec] = std::from_chars(expected.data(), expected.data() + expected.size(), want);
+      if (ec != std::errc() || end != expected.data() + expected.size() || v != want)
+        fail(fmt::format("'{}' holds {} (int)", key, v));
+      return;
+    }
+    if (prefs->get_float(key, -1.0f) == prefs->get_float(key, 1.0f)) {
+      const float v = prefs->get_float(key);
+      const auto want = number(expected);
+      if (!want || std::fabs(v - *want) > 1e-4f * std::max(1.0f, std::fabs(*want)))
+        fail(fmt::format("'{}' holds {} (float)", key, v));
+      return;
+    }
+    const std::string v = prefs->get_string(key);
+    if (v != expected) fail(fmt::format("'{}' holds \"{}\" (string)", key, v));
+  }
+
+  void expect_active(const std::string& path) {
+    const SceneObject* o = engine_.find_path(path);
+    if (o == nullptr) {
+      fail(fmt::format("no object at '{}' in scene '{}'", path, engine_.active_scene()));
+      return;
+    }
+    if (o->active_in_hierarchy()) return;
+    const SceneObject* off = o;
+    for (const SceneObject* p = o; p != nullptr; p = p->parent())
+      if (!p->active_self()) off = p;
+    fail(fmt::format("'{}' is not active ('{}' is switched off)", path, off->path()));
+  }
+
+  void expect_text(const std::string& path, const std::string& expected) {
+    SceneObject* o = engine_.find_path(path);
+    if (o == nullptr) {
+      fail(fmt::format("no object at '{}' in scene '{}'", path, engine_.active_scene()));
+      return;
+    }
+    const ui::Text* t = o->get_component<ui::Text>();
+    if (t == nullptr) t = o->get_component_in_children<ui::Text>(true);
+    if (t == nullptr) {
+      fail(fmt::format("'{}' has no text widget", path));
+      return;
+    }
+    if (t->text != expected) fail(fmt::format("'{}' shows \"{}\"", path, t->text));
+  }
+
+  void screenshot(const std::string& file) {
+    Renderer* renderer = services().renderer;
+    if (renderer == nullptr) {
+      spdlog::warn("{}:{}: screenshot {}: a headless run draws nothing; skipped", script_.file, current_->line, file);
+      return;
+    }
+    // The frame is drawn once more here so the picture is the current frame, not whatever
+    // the window has presented.
+    engine_.render();
+    const Status saved = renderer->save_png(file);
+    if (!saved.ok) fail(saved.message);
+  }
+
+  /// The finger a tap that misses every widget lands with.
+  static constexpr int32_t kTapFinger = kMaxTouches - 1;
+
+  Script script_;
+  Engine& engine_;
+  std::unique_ptr<Input> own_input_;
+  Input* input_ = nullptr;
+  size_t next_ = 0;
+  const ScriptStep* current_ = nullptr;
+  bool busy_ = false;
+  double started_ = 0.0;
+  std::unique_ptr<Autoplayer> bot_;  ///< Plays while an autoplay step runs.
+  Outcome outcome_ = Outcome::kRunning;
+};
+
+struct State {
+  std::string requested;
+  bool unreadable = false;
+  std::unique_ptr<ScriptRunner> runner;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+ScriptParseResult parse_script(std::string_view text, std::string file) {
+  ScriptParseResult result;
+  Script script;
+  script.file = file;
+  int line_no = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t end = std::min(text.find('\n', pos), text.size());
+    const std::string_view line = trim(text.substr(pos, end - pos));
+    ++line_no;
+    pos = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    std::string error;
+    const auto words = split_words(line, error);
+    ScriptStep step;
+    step.line = line_no;
+    step.source = std::string(line);
+    if (words) error = parse_step(*words, step);
+    if (!error.empty()) {
+      result.error = fmt::format("{}:{}: {}: {}", file, line_no, line, error);
+      return result;
+    }
+    script.steps.push_back(std::move(step));
+  }
+  result.script = std::move(script);
+  return result;
+}
+
+ScriptParseResult load_script(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    ScriptParseResult r;
+    r.error = fmt::format("{}: the script cannot be read", file.string());
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_script(text.str(), file.string());
+}
+
+void request_script(std::string file) { state().requested = std::move(file); }
+
+bool script_requested() { return !state().requested.empty(); }
+
+bool install_requested_script(Engine& engine) {
+  State& s = state();
+  if (s.requested.empty()) return true;
+  ScriptParseResult parsed = load_script(s.requested);
+  if (!parsed.script) {
+    spdlog::critical("{}", parsed.error);
+    s.unreadable = true;
+    return false;
+  }
+  spdlog::info("{}: {} steps", s.requested, parsed.script->steps.size());
+  s.runner = std::make_unique<ScriptRunner>(std::move(*parsed.script), engine);
+  return true;
+}
+
+bool script_finished() {
+  const State& s = state();
+  return s.unreadable || (s.runner != nullptr && s.runner->outcome() != Outcome::kRunning);
+}
+
+int script_exit_code(int fallback) {
+  const State& s = state();
+  if (s.unreadable) return kScriptUnreadable;
+  if (s.runner == nullptr) return fallback;
+  switch (s.runner->outcome()) {
+    case Outcome::kPassed:
+      return kScriptPassed;
+    case Outcome::kFailed:
+      return kScriptFailed;
+    case Outcome::kRunning:
+      break;
+  }
+  // The window was closed before the script ended: it did not pass.
+  spdlog::error("the script ended before its last step");
+  return kScriptFailed;
+}
+
+int run_script_headless(Engine& engine, float dt, int64_t frame_limit) {
+  int64_t frames = 0;
+  // The exit dialogue's YES ends a scripted run too.
+  while (!script_finished() && !Application_Quit::requested() && frames < frame_limit) {
+    engine.step(dt);
+    ++frames;
+  }
+  if (!script_finished()) {
+    if (Application_Quit::requested())
+      spdlog::error("the game was quit before the script's last step");
+    else
+      spdlog::error("the script did not finish within {} frames", frame_limit);
+    return kScriptFailed;
+  }
+  spdlog::info("script ran {} frames ({:.2f} s of game time), ending in scene '{}'", frames, engine.time().time,
+               engine.active_scene());
+  return script_exit_code(kScriptPassed);
+}
+
+}  // namespace hf::app

@@ -1,0 +1,96 @@
+#pragma once
+// Scripted play: `huntfall --script FILE` (headless or in the window) plays a list of steps the
+// way a player would, one frame at a time, and checks what a player would see or what would
+// be saved. A step that fails ends the run with exit code 1 and names its line; a script that
+// cannot be read or parsed ends it with exit code 2 before the game starts. The steps, one a
+// line (blank lines and lines starting with # are skipped; "double quotes" group words):
+//
+//   wait SECONDS                 let that much real (unscaled) time pass
+//   click OBJECT_PATH            press and release the button at that path, as a finger would
+//   tap X Y                      a finger down and up at screen pixel X, Y (from the top left)
+//   key NAME [SECONDS]           hold a key (input names: "Escape", "W", "Left Shift") for
+//                                SECONDS, or for one frame
+//   autoplay                     let the game's bot play the running level until it is won or lost
+//   expect-pref KEY VALUE        the preference KEY holds VALUE (compared as its stored type)
+//   expect-active OBJECT_PATH    the object is active in the hierarchy
+//   expect-text OBJECT_PATH TEXT the text widget there (or the first one below it) shows TEXT
+//   screenshot FILE              write the current frame to a PNG (window runs only)
+//
+// The runner is a system of the engine's input phase, so it drives any frame loop that steps
+// the engine; instant steps run back to back within a frame, timed steps span frames.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace hf {
+class Engine;
+}
+
+namespace hf::app {
+
+enum class ScriptStepKind : int32_t {
+  kWait,
+  kClick,
+  kTap,
+  kKey,
+  kAutoplay,
+  kExpectPref,
+  kExpectActive,
+  kExpectText,
+  kScreenshot
+};
+
+struct ScriptStep {
+  ScriptStepKind kind = ScriptStepKind::kWait;
+  int line = 0;           ///< 1-based line in the file.
+  std::string source;     ///< The line as written, trimmed, for messages.
+  std::string target;     ///< Object path, key name, preference key or file.
+  std::string value;      ///< Expected value or text.
+  float seconds = 0.0f;   ///< wait / key. [Limit: >= 0]
+  glm::vec2 point{0.0f};  ///< tap, screen pixels from the top left.
+};
+
+struct Script {
+  std::string file;  ///< For messages.
+  std::vector<ScriptStep> steps;
+};
+
+struct ScriptParseResult {
+  std::optional<Script> script;  ///< Set when every line was understood.
+  std::string error;             ///< "FILE:LINE: what is wrong"; empty on success.
+};
+
+/// Reads script text; `file` names it in messages.
+ScriptParseResult parse_script(std::string_view text, std::string file);
+ScriptParseResult load_script(const std::filesystem::path& file);
+
+/// Exit codes of a scripted run.
+inline constexpr int kScriptPassed = 0;
+inline constexpr int kScriptFailed = 1;
+inline constexpr int kScriptUnreadable = 2;
+
+/// Asks the next game start-up to run the script in `file`.
+void request_script(std::string file);
+bool script_requested();
+/// Called by start-up once the first scene is loaded: reads the requested script and installs
+/// it on `engine`. True when there is none or it is installed; false (logged) when it cannot
+/// be read, and the game should not start.
+bool install_requested_script(Engine& engine);
+/// The installed script has run to its end or failed.
+bool script_finished();
+/// The run's exit code: the script's when one ran, else `fallback`.
+int script_exit_code(int fallback);
+/// A headless run of the installed script: fixed frames of `dt` until it finishes. Returns the
+/// exit code. A script still running after `frame_limit` frames fails.
+int run_script_headless(Engine& engine, float dt, int64_t frame_limit);
+
+/// Headless scripted runs give up after this many frames: half an hour of game at 60 Hz.
+inline constexpr int64_t kScriptFrameLimit = 60LL * 60 * 30;
+
+}  // namespace hf::app

@@ -1,0 +1,73 @@
+#include "menus/MainMenuUI.h"
+
+#include "core/Game_Controller.h"
+#include "menus/ActionHandler.h"
+#include "menus/Menu_Helpers.h"
+#include "menus/TopBarUI.h"
+#include "play/Sound_Controller.h"
+
+namespace {
+constexpr int32_t kLevelScreen = 2;
+constexpr int32_t kLanguageScreen = 6;
+
+void swap_top_bar_buttons() {
+  if (TopBarUI* bar = Game_Controller::Instance().ref_TopBarUI.get()) bar->ChangeButton();
+}
+}  // namespace
+
+void MainMenuUI::reflect(hf::Reflect<MainMenuUI>& r) {
+  r.field("SettingDialouge", &MainMenuUI::SettingDialouge)
+      .field("ExitDialouge", &MainMenuUI::ExitDialouge)
+      .field("Daily_Panel", &MainMenuUI::Daily_Panel)
+      .field("enable", &MainMenuUI::enable)
+      .field("Video_Dialouge", &MainMenuUI::Video_Dialouge)
+      .field("Language_Pannel", &MainMenuUI::Language_Pannel)
+      .field("isplaypressed", &MainMenuUI::isplaypressed)
+      .method("ButtonClicked", &MainMenuUI::ButtonClicked);
+}
+HF_REGISTER_COMPONENT(MainMenuUI);
+
+void MainMenuUI::on_first_run() {
+  Game_Controller& hub = Game_Controller::Instance();
+  hub.ref_MainMenuUI = hf::Ref<MainMenuUI>(this);
+  Menu_Helpers::set_active(Video_Dialouge, false);
+  Menu_Helpers::set_active(SettingDialouge, false);
+  Menu_Helpers::set_active(ExitDialouge, false);
+  if (Sound_Controller* sound = hub.ref_soundController.get()) sound->Play_backGroundMusic();
+}
+
+void MainMenuUI::on_enabled() {
+  // The first showing keeps the top bar as the scene set it (Exit shown).
+  if (enable) {
+    swap_top_bar_buttons();
+    enable = false;
+  }
+  isplaypressed = false;
+  Menu_Helpers::set_active(Language_Pannel, false);
+}
+
+void MainMenuUI::on_disabled() {
+  swap_top_bar_buttons();
+  enable = true;
+}
+
+void MainMenuUI::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
+
+hf::Routine MainMenuUI::butttonClick(std::string name) {
+  // The top bar and the back key play the click themselves before they hand "Exit" on.
+  if (name != "Exit") Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (name == "Play") {
+    ActionHandler::setUIScreen(kLevelScreen);
+  } else if (name == "Setting") {
+    Menu_Helpers::set_active(SettingDialouge, true);
+  } else if (name == "FreeCoins") {
+    Menu_Helpers::set_active(Video_Dialouge, true);
+  } else if (name == "Exit") {
+    Menu_Helpers::set_active(ExitDialouge, true);
+  } else if (name == "Daily_Reward") {
+    Menu_Helpers::set_active(Daily_Panel, true);
+  } else if (name == "Language") {
+    ActionHandler::setUIScreen(kLanguageScreen);
+  }
+}

@@ -1,0 +1,69 @@
+#include "menus/Menu_Helpers.h"
+
+#include <spdlog/spdlog.h>
+
+#include "core/Game_Controller.h"
+#include "localisation/Text_Handler.h"
+#include "menus/MainMenuUI.h"
+#include "menus/UIScreens.h"
+#include "platform/kits/ads/mobile_ads.h"
+#include "play/Sound_Controller.h"
+#include "store/Store_Inventroy.h"
+
+namespace Menu_Helpers {
+
+void button_sound() {
+  if (Sound_Controller* sound = Game_Controller::Instance().ref_soundController.get()) sound->_BtnSound();
+}
+
+void set_active(const hf::ObjectRef& object, bool active) {
+  if (hf::SceneObject* o = object.get()) o->set_active(active);
+}
+
+bool is_shown(const hf::ObjectRef& object) {
+  const hf::SceneObject* o = object.get();
+  return o != nullptr && o->active_in_hierarchy();
+}
+
+bool check_index(const hf::Component& who, std::string_view list, int32_t index, size_t count) {
+  if (index >= 0 && static_cast<size_t>(index) < count) return true;
+  spdlog::error("{} ({}): index {} is outside {} ({} entries); nothing done", who.object().path(), who.type().name,
+                index, list, count);
+  return false;
+}
+
+Store_Inventroy* store_inventory() { return Game_Controller::Instance().ref_Store_Inventory.get(); }
+UIScreens* ui_screens() { return Game_Controller::Instance().ref_UIScreens.get(); }
+MainMenuUI* main_menu() { return Game_Controller::Instance().ref_MainMenuUI.get(); }
+
+void show_screen(const hf::Component& who, int32_t index) {
+  if (UIScreens* screens = ui_screens()) {
+    screens->setScreen(index);
+    return;
+  }
+  spdlog::error("{} ({}): no screen navigator in this scene to show screen {}", who.object().path(), who.type().name,
+                index);
+}
+
+void show_name(hf::ui::Text* label, std::string_view name) {
+  if (label == nullptr) return;
+  auto* localised = label->object().get_component<Text_Handler>();
+  if (localised != nullptr)
+    for (const auto& [text_name, value] : hf::EnumNames<Text_Handler::Text_Name>::names())
+      if (text_name == name) {
+        localised->txt_Name = static_cast<Text_Handler::Text_Name>(value);
+        localised->Update_language_Theme_Meta();
+        return;
+      }
+  label->set_text(std::string(name));
+}
+
+void request_interstitial() {
+  if (hf::MobileAds* ads = hf::MobileAds::find_on_scene()) ads->request_interstitial();
+}
+
+void request_rewarded_video() {
+  if (hf::MobileAds* ads = hf::MobileAds::find_on_scene()) ads->request_rewarded_video();
+}
+
+}  // namespace Menu_Helpers

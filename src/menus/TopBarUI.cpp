@@ -1,0 +1,100 @@
+#include "menus/TopBarUI.h"
+
+#include <spdlog/spdlog.h>
+
+#include "core/Constants.h"
+#include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
+#include "menus/MainMenuUI.h"
+#include "menus/Menu_Helpers.h"
+#include "menus/UIScreens.h"
+#include "platform/net/open_url.h"
+#include "platform/prefs/prefs.h"
+#include "play/Back_Key.h"
+
+namespace {
+constexpr int32_t kStoreScreen = 3;
+constexpr int32_t kFreeCoinsScreen = 4;
+}  // namespace
+
+void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
+  r.field("BackButton", &TopBarUI::BackButton)
+      .field("ExitButton", &TopBarUI::ExitButton)
+      .field("Gold_text", &TopBarUI::Gold_text)
+      .field("Gems_Text", &TopBarUI::Gems_Text)
+      .method("UpdateTopbar", &TopBarUI::UpdateTopbar)
+      .method("ButtonClicked", &TopBarUI::ButtonClicked)
+      .method("ChangeButton", &TopBarUI::ChangeButton);
+}
+HF_REGISTER_COMPONENT(TopBarUI);
+
+void TopBarUI::on_first_run() {
+  Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);
+  UpdateTopbar();
+}
+
+void TopBarUI::on_enabled() {
+  if (subscription_ != 0) return;
+  hf::Ref<TopBarUI> self(this);
+  subscription_ = ActionHandler::ref_UpdateUI.subscribe([self] {
+    if (TopBarUI* bar = self.get()) bar->UpdateTopbar();
+  });
+}
+
+void TopBarUI::on_disabled() {
+  ActionHandler::ref_UpdateUI.unsubscribe(subscription_);
+  subscription_ = 0;
+}
+
+void TopBarUI::UpdateTopbar() {
+  if (hf::ui::Text* text = Gold_text.get()) text->set_text(std::to_string(GamePrefs().get_int(Pref_Keys::Gold, 0)));
+}
+
+void TopBarUI::ButtonClicked(std::string name) {
+  if (Constants::isDialougeScreen) return;
+  start_routine(butttonClick(std::move(name)));
+}
+
+hf::Routine TopBarUI::butttonClick(std::string name) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (name == "Back") {
+    if (UIScreens* screens = Menu_Helpers::ui_screens()) screens->BackPressed();
+  } else if (name == "Store") {
+    // The store entered from here is browsing, not the play flow: its Continue stays hidden.
+    if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->isplaypressed = false;
+    Menu_Helpers::show_screen(*this, kStoreScreen);
+  } else if (name == "IAP") {
+    Menu_Helpers::show_screen(*this, kFreeCoinsScreen);
+  } else if (name == "Exit") {
+    if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->ButtonClicked("Exit");
+  } else if (name == "MoreApps") {
+    if (!hf::open_url(kMoreAppsLink))
+      spdlog::warn("{} (TopBarUI): the store page could not be opened", object().path());
+  }
+}
+
+void TopBarUI::ChangeButton() {
+  hf::SceneObject* exit = ExitButton.get();
+  const bool exit_shown = exit != nullptr && exit->active_self();
+  Menu_Helpers::set_active(ExitButton, !exit_shown);
+  Menu_Helpers::set_active(BackButton, exit_shown);
+}
+
+void TopBarUI::on_frame() {
+  // A phone's back press lasts several frames; acting on every frame it is held would walk
+  // back through several screens at once, so only the press itself counts.
+  const bool held = Back_Key::held();
+  if (held && !back_key_was_held_) back_key();
+  back_key_was_held_ = held;
+}
+
+void TopBarUI::back_key() {
+  Menu_Helpers::button_sound();
+  const hf::SceneObject* exit = ExitButton.get();
+  if (exit != nullptr && exit->active_self()) {
+    if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->ButtonClicked("Exit");
+  } else if (UIScreens* screens = Menu_Helpers::ui_screens()) {
+    screens->BackPressed();
+  }
+}

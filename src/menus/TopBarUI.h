@@ -1,0 +1,45 @@
+#pragma once
+// The bar above every menu screen: Back or Exit (Exit exactly while the main menu is shown),
+// the gold counter, and shortcuts to the store, the free coins and the maker's other games. It
+// also answers the device back key: on the main menu it opens the exit dialogue, elsewhere it
+// goes back one screen.
+
+#include <cstdint>
+#include <string>
+
+#include "menus/ActionHandler.h"
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+
+class TopBarUI : public hf::Component {
+ public:
+  /// The maker's developer page in the Android app store, behind "MoreApps".
+  static constexpr const char* kMoreAppsLink = "https://play.google.com/store/apps/developer?id=Huntfall+Games";
+
+  hf::ObjectRef BackButton;         ///< Shown on every screen but the main menu.
+  hf::ObjectRef ExitButton;         ///< Shown on the main menu.
+  hf::Ref<hf::ui::Text> Gold_text;  ///< The gold balance, plain decimal.
+  hf::Ref<hf::ui::Text> Gems_Text;  ///< A gems counter the bar does not write.
+
+  /// Writes the stored gold into the counter.
+  void UpdateTopbar();
+  /// "Back", "Store", "IAP", "Exit", "MoreApps"; ignored while the store's result dialogue is up.
+  void ButtonClicked(std::string name);
+  /// Swaps which of Exit and Back is shown.
+  void ChangeButton();
+
+  static void reflect(hf::Reflect<TopBarUI>& r);
+
+ protected:
+  void on_first_run() override;
+  void on_enabled() override;
+  void on_disabled() override;
+  void on_frame() override;
+
+ private:
+  hf::Routine butttonClick(std::string name);
+  void back_key();
+
+  Static_Event<>::Id subscription_ = 0;
+  bool back_key_was_held_ = false;
+};

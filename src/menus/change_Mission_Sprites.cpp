@@ -1,0 +1,51 @@
+#include "menus/change_Mission_Sprites.h"
+
+#include "menus/Menu_Helpers.h"
+
+void change_Mission_Sprites::reflect(hf::Reflect<change_Mission_Sprites>& r) {
+  r.field("mission_Sprites", &change_Mission_Sprites::mission_Sprites)
+      .method("Next_button", &change_Mission_Sprites::Next_button)
+      .method("Back_button", &change_Mission_Sprites::Back_button);
+}
+HF_REGISTER_COMPONENT(change_Mission_Sprites);
+
+void change_Mission_Sprites::show(int32_t index, bool shown) {
+  if (index < 0 || index >= static_cast<int32_t>(mission_Sprites.size())) return;
+  Menu_Helpers::set_active(mission_Sprites[static_cast<size_t>(index)], shown);
+}
+
+void change_Mission_Sprites::on_first_run() {
+  btn_index = 0;
+  show(0, true);
+}
+
+void change_Mission_Sprites::Next_button() {
+  Menu_Helpers::button_sound();
+  const auto last = static_cast<int32_t>(mission_Sprites.size()) - 1;
+  if (last < 0) return;
+  ++btn_index;
+  if (btn_index > last) {
+    // Hide before show: with one picture the same picture is both, and it must end shown.
+    btn_index = 0;
+    show(last, false);
+    show(0, true);
+  } else {
+    show(btn_index, true);
+    show(btn_index - 1, false);
+  }
+}
+
+void change_Mission_Sprites::Back_button() {
+  Menu_Helpers::button_sound();
+  const auto last = static_cast<int32_t>(mission_Sprites.size()) - 1;
+  if (last < 0) return;
+  --btn_index;
+  if (btn_index < 0) {
+    btn_index = last;
+    show(0, false);
+    show(last, true);
+  } else {
+    show(btn_index + 1, false);
+    show(btn_index, true);
+  }
+}

@@ -1,0 +1,256 @@
+#include "platform/scene_render/model_cache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <spdlog/spdlog.h>
+
+#include "art/art.h"
+#include "platform/render/renderer.h"
+#include "platform/scene_render/components.h"
+
+namespace hf::scene {
+
+namespace {
+
+// Terrain cells per side are capped so one bad number in a scene cannot ask for a mesh of
+// millions of triangles: 256 cells (131 072 flat-shaded triangles, about 16 MB of vertices)
+// over a 512 m level is a cell every 2 m, finer than the hills need.
+constexpr int kMaxTerrainResolution = 256;
+// Water cells per side: enough for smooth per-vertex fog over a big lake.
+constexpr int kWaterResolution = 16;
+
+glm::vec4 linear_color(glm::vec4 display) { return glm::vec4(linear_from_display(glm::vec3(display)), display.a); }
+
+float positive_or(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
+
+MeshData plane_mesh(float sx, float sz, glm::vec4 color) {
+  MeshData m;
+  const float hx = sx * 0.5f;
+  const float hz = sz * 0.5f;
+  const glm::vec3 up(0, 1, 0);
+  m.vertices = {{{-hx, 0, hz}, up, color}, {{hx, 0, hz}, up, color}, {{hx, 0, -hz}, up, color}, {{-hx, 0, -hz}, up, color}};
+  m.indices = {0, 1, 2, 2, 3, 0};
+  return m;
+}
+
+art::TerrainDesc terrain_desc(const TerrainParams& t, const std::string& what) {
+  if (t.resolution < 1 || t.resolution > kMaxTerrainResolution)
+    spdlog::warn("terrain of {}: resolution {} is outside 1..{}; using {}", what, t.resolution, kMaxTerrainResolution,
+                 std::clamp(t.resolution, 1, kMaxTerrainResolution));
+  art::TerrainDesc d;
+  d.seed = static_cast<uint32_t>(t.seed);
+  d.size = positive_or(t.size, 512.0f);
+  d.resolution = std::clamp(t.resolution, 1, kMaxTerrainResolution);
+  d.hill_height = std::isfinite(t.hill_height) ? std::max(t.hill_height, 0.0f) : 28.0f;
+  d.hill_spacing = positive_or(t.hill_spacing, 150.0f);
+  d.rim_height = std::isfinite(t.rim_height) ? std::max(t.rim_height, 0.0f) : 24.0f;
+  d.water_level = std::isfinite(t.water_level) ? t.water_level : 1.2f;
+  return d;
+}
+
+bool has_see_through(const MeshData& m) {
+  return std::any_of(m.vertices.begin(), m.vertices.end(), [](const Vertex& v) { return v.color.a < 1.0f; });
+}
+
+}  // namespace
+
+Model primitive_model(const MeshRenderer& mr) {
+  Model model;
+  const glm::vec4 color = linear_color(mr.color);
+  const glm::vec3 size(positive_or(mr.size.x, 1.0f), positive_or(mr.size.y, 1.0f), positive_or(mr.size.z, 1.0f));
+  ModelPart part;
+  part.name = "base";
+  switch (mr.primitive) {
+    case Primitive::kNone:
+      break;
+    case Primitive::kBox:
+      model.name = "box";
+      part.mesh = art::make_box(size, color);
+      break;
+    case Primitive::kSphere:
+      model.name = "sphere";
+      part.mesh = art::make_ico_sphere(size.x * 0.5f, 2, color);
+      break;
+    case Primitive::kPlane:
+      model.name = "plane";
+      part.mesh = plane_mesh(size.x, size.z, color);
+      break;
+    case Primitive::kTerrain: {
+      model.name = "terrain";
+      const art::TerrainDesc d = terrain_desc(mr.terrain, "'" + mr.object().path() + "'");
+      std::vector<MeshData> tiles = split_into_tiles(art::make_terrain(d), d.size / kTerrainTilesPerSide);
+      for (size_t i = 0; i < tiles.size(); ++i)
+        model.parts.push_back(ModelPart{"tile_" + std::to_string(i), -1, glm::vec3(0.0f), std::move(tiles[i])});
+      if (mr.terrain.water) {
+        ModelPart water;
+        water.name = "water";
+        water.mesh = art::make_water(d.size, d.water_level, kWaterResolution);
+        model.parts.push_back(std::move(water));
+      }
+      return model;
+    }
+  }
+  model.parts.push_back(std::move(part));
+  return model;
+}
+
+std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile) {
+  std::vector<MeshData> out;
+  if (mesh.indices.size() < 3 || !(tile > 0.0f)) return out;
+  art::Bounds b = art::mesh_bounds(mesh);
+  const int nx = std::max(1, static_cast<int>(std::ceil((b.max.x - b.min.x) / tile)));
+  const int nz = std::max(1, static_cast<int>(std::ceil((b.max.z - b.min.z) / tile)));
+  std::vector<MeshData> tiles(static_cast<size_t>(nx * nz));
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const Vertex* v[3] = {&mesh.vertices[mesh.indices[t]], &mesh.vertices[mesh.indices[t + 1]],
+                          &mesh.vertices[mesh.indices[t + 2]]};
+    const glm::vec3 c = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
+    const int ix = std::clamp(static_cast<int>((c.x - b.min.x) / tile), 0, nx - 1);
+    const int iz = std::clamp(static_cast<int>((c.z - b.min.z) / tile), 0, nz - 1);
+    MeshData& dst = tiles[static_cast<size_t>(iz * nx + ix)];
+    for (const Vertex* p : v) {
+      dst.indices.push_back(static_cast<uint32_t>(dst.vertices.size()));
+      dst.vertices.push_back(*p);
+    }
+  }
+  for (MeshData& m : tiles)
+    if (!m.indices.empty()) out.push_back(std::move(m));
+  return out;
+}
+
+std::string ModelCache::key_of(const MeshRenderer& mr) {
+  if (!mr.model.empty()) return fmt::format("{}#{}", mr.model, mr.seed);
+  const glm::vec4& c = mr.color;
+  switch (mr.primitive) {
+    case Primitive::kNone: return "none";
+    case Primitive::kBox:
+    case Primitive::kSphere:
+    case Primitive::kPlane:
+      return fmt::format("{}|{},{},{}|{},{},{},{}", static_cast<int>(mr.primitive), mr.size.x, mr.size.y, mr.size.z,
+                         c.r, c.g, c.b, c.a);
+    case Primitive::kTerrain: {
+      const TerrainParams& t = mr.terrain;
+      return fmt::format("terrain|{}|{}|{}|{}|{}|{}|{}|{}", t.seed, t.size, t.resolution, t.hill_height, t.hill_spacing,
+                         t.rim_height, t.water_level, t.water);
+    }
+  }
+  return "none";
+}
+
+ModelCache::~ModelCache() {
+  for (const CachedModel& m : models_) {
+    for (const CachedPart& p : m.parts) renderer_.destroy_mesh(p.mesh);
+    renderer_.destroy_mesh(m.far_mesh);
+  }
+}
+
+int32_t ModelCache::slot_for(const MeshRenderer& mr) {
+  std::string key = key_of(mr);
+  if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
+  const std::string what = fmt::format("'{}'", mr.object().path());
+  if (!mr.model.empty()) {
+    std::optional<Model> model = art::make_model(mr.model, static_cast<uint32_t>(mr.seed));
+    return add(std::move(key), model ? &*model : nullptr, model_kind(mr.model), what, false);
+  }
+  const Model model = primitive_model(mr);
+  return add(std::move(key), &model, ModelKind::kStatic, what, mr.primitive == Primitive::kTerrain);
+}
+
+int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, const std::string& what, bool cull_parts) {
+  CachedModel entry;
+  entry.key = key;
+  entry.kind = kind;
+  entry.cull_parts = cull_parts;
+  const int32_t slot = static_cast<int32_t>(models_.size());
+  by_key_.emplace(std::move(key), slot);
+  if (model == nullptr || model->parts.empty()) {
+    spdlog::warn("model {} for {} cannot be built; that object draws nothing", entry.key, what);
+    ++stats_.failures;
+    models_.push_back(std::move(entry));
+    return slot;
+  }
+
+  // Models that never move are merged into one mesh: one draw per copy instead of one per part.
+  std::vector<ModelPart> merged;
+  const std::vector<ModelPart>* parts = &model->parts;
+  if (kind == ModelKind::kStatic && !cull_parts && model->parts.size() > 1) {
+    const std::vector<glm::vec3> at = art::rest_pivots(*model);
+    ModelPart opaque{"base", -1, glm::vec3(0.0f), {}};
+    ModelPart clear{"clear", -1, glm::vec3(0.0f), {}};
+    for (size_t i = 0; i < model->parts.size(); ++i) {
+      const MeshData& m = model->parts[i].mesh;
+      art::append(has_see_through(m) ? clear.mesh : opaque.mesh, m, glm::translate(glm::mat4(1.0f), at[i]));
+    }
+    if (!opaque.mesh.vertices.empty()) merged.push_back(std::move(opaque));
+    if (!clear.mesh.vertices.empty()) merged.push_back(std::move(clear));
+    parts = &merged;
+  }
+
+  art::Bounds bounds;
+  const std::vector<glm::vec3> rest = [&] {
+    Model view;
+    view.parts = *parts;
+    return art::rest_pivots(view);
+  }();
+  for (size_t i = 0; i < parts->size(); ++i) {
+    const ModelPart& src = (*parts)[i];
+    CachedPart part;
+    part.parent = src.parent;
+    part.pivot = src.pivot;
+    part.role = part_role(kind, src.name);
+    part.see_through = has_see_through(src.mesh);
+    const art::Bounds own = art::mesh_bounds(src.mesh);
+    if (!own.empty) part.centre = (own.min + own.max) * 0.5f;
+    for (const Vertex& v : src.mesh.vertices) {
+      part.radius = std::max(part.radius, glm::length(v.position - part.centre));
+      bounds.include(v.position + rest[i]);
+    }
+    if (!src.mesh.vertices.empty()) {
+      MeshResult up = renderer_.upload_mesh(src.mesh);
+      if (!up.mesh.valid()) {
+        spdlog::warn("model {} for {}: part '{}' cannot be uploaded: {}", entry.key, what, src.name, up.error);
+      } else {
+        part.mesh = up.mesh;
+        ++stats_.meshes_uploaded;
+        entry.triangles += static_cast<int>(src.mesh.indices.size() / 3);
+      }
+    }
+    if (part.role == PartRole::kWheelFrontLeft || part.role == PartRole::kWheelFrontRight ||
+        part.role == PartRole::kWheelBack) {
+      // Tyres stand on y = 0, so the hub's height is the wheel's radius.
+      entry.wheel_radius = std::max(rest[i].y, 0.05f);
+    }
+    entry.parts.push_back(part);
+  }
+  if (!bounds.empty) {
+    entry.centre = (bounds.min + bounds.max) * 0.5f;
+    entry.radius = glm::length(bounds.max - bounds.min) * 0.5f;
+  }
+  entry.root_height = std::max(parts->front().pivot.y, 0.1f);
+  if (kind != ModelKind::kStatic && kind != ModelKind::kHelicopter) {
+    MeshData whole;
+    for (size_t i = 0; i < parts->size(); ++i)
+      art::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
+    if (!whole.indices.empty()) {
+      MeshResult up = renderer_.upload_mesh(whole);
+      if (up.mesh.valid()) {
+        entry.far_mesh = up.mesh;
+        ++stats_.meshes_uploaded;
+      }
+    }
+  }
+  entry.ok = std::any_of(entry.parts.begin(), entry.parts.end(), [](const CachedPart& p) { return p.mesh.valid(); });
+  if (entry.ok) {
+    ++stats_.models_built;
+  } else {
+    ++stats_.failures;
+    spdlog::warn("model {} for {} has no geometry that could be uploaded; that object draws nothing", entry.key, what);
+  }
+  models_.push_back(std::move(entry));
+  return slot;
+}
+
+}  // namespace hf::scene

@@ -1,0 +1,97 @@
+#pragma once
+// GPU copies of the models a scene draws. Each distinct model (name and seed, or primitive and
+// its parameters) is built and uploaded once, however many objects show it; the renderer then
+// batches all copies of one part into one instanced call.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/mesh_data.h"
+#include "platform/render/render_types.h"
+#include "platform/scene_render/pose.h"
+
+namespace hf {
+class Renderer;
+}
+
+namespace hf::scene {
+
+class MeshRenderer;
+
+struct CachedPart {
+  MeshHandle mesh;           ///< Invalid for parts with no geometry (markers such as "muzzle").
+  int parent = -1;           ///< Index of the parent part, or -1. [Limit: < own index]
+  glm::vec3 pivot{0.0f};     ///< In the parent part's space, metres.
+  PartRole role = PartRole::kOther;
+  glm::vec3 centre{0.0f};    ///< Middle of its geometry, in its own space, metres.
+  float radius = 0.0f;       ///< Farthest vertex from `centre`, metres: how big the part looks.
+  bool see_through = false;  ///< Some vertex alpha is below 1 (water, flames): drawn blended, after the opaque.
+};
+
+struct CachedModel {
+  std::string key;           ///< What it was built from ("bear#2", "box|1,1,1|...").
+  bool ok = false;           ///< Built and uploaded; false entries draw nothing (the reason was logged).
+  ModelKind kind = ModelKind::kStatic;
+  std::vector<CachedPart> parts;  ///< Parents first.
+  glm::vec3 centre{0.0f};    ///< Centre of the rest-pose bounds, model space, metres.
+  float radius = 0.0f;       ///< Radius of a sphere around the rest pose, metres.
+  float root_height = 1.0f;  ///< Height of the root pivot, metres (posing scale).
+  float wheel_radius = 0.4f; ///< Metres; cars only.
+  int triangles = 0;         ///< Summed over parts.
+  /// The whole model at rest as one mesh, for posed models seen too small for their motion to
+  /// show: one draw instead of one per part. Invalid for static models and the helicopter
+  /// (its rotors should turn however far away it flies).
+  MeshHandle far_mesh;
+  /// Parts are culled one by one (terrain tiles): worth it for big static ground, where most
+  /// of the mesh lies behind or beside the camera.
+  bool cull_parts = false;
+};
+
+struct ModelCacheStats {
+  int models_built = 0;    ///< Distinct models built and uploaded so far.
+  int meshes_uploaded = 0; ///< Part meshes now on the GPU.
+  int failures = 0;        ///< Models that could not be built or uploaded.
+};
+
+class ModelCache {
+ public:
+  explicit ModelCache(Renderer& renderer) : renderer_(renderer) {}
+  ~ModelCache();
+  ModelCache(const ModelCache&) = delete;
+  ModelCache& operator=(const ModelCache&) = delete;
+
+  /// The slot of the model `mr` shows, building and uploading it on first use.
+  int32_t slot_for(const MeshRenderer& mr);
+  const CachedModel& at(int32_t slot) const { return models_[static_cast<size_t>(slot)]; }
+  size_t size() const { return models_.size(); }
+  ModelCacheStats stats() const { return stats_; }
+
+  /// The cache key of what `mr` shows (same key, same uploaded model).
+  static std::string key_of(const MeshRenderer& mr);
+
+ private:
+  int32_t add(std::string key, const Model* model, ModelKind kind, const std::string& what, bool cull_parts);
+
+  Renderer& renderer_;
+  std::vector<CachedModel> models_;
+  std::unordered_map<std::string, int32_t> by_key_;
+  ModelCacheStats stats_;
+};
+
+/// Builds the geometry a primitive MeshRenderer stands for: one part, or for terrain its tiles
+/// and the water.
+Model primitive_model(const MeshRenderer& mr);
+
+/// Cuts a mesh into square tiles of `tile` metres over x and z by where each triangle's centre
+/// falls; the tiles keep the mesh's own coordinates, so they meet without cracks. Empty tiles
+/// are left out. [Limit: tile > 0]
+std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile);
+
+/// Tiles per side a terrain is cut into, so the tiles off screen are not drawn.
+inline constexpr int kTerrainTilesPerSide = 8;
+
+}  // namespace hf::scene

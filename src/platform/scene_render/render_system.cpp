@@ -1,0 +1,308 @@
+#include "platform/scene_render/render_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <spdlog/spdlog.h>
+
+#include "platform/anim/animator.h"
+#include "platform/anim/clip_animation.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera_math.h"
+#include "platform/render/renderer.h"
+#include "platform/scene_render/components.h"
+#include "platform/ui/ui.h"
+
+namespace hf::scene {
+
+namespace {
+
+// The renderer blends a draw when its tint alpha is below 1; parts whose own vertices are
+// see-through (water, flames) get a tint just under 1 so they take that path unchanged.
+constexpr float kSeeThroughTintAlpha = 0.999f;
+// Posed models reach outside their rest bounds (a falling body, a raised trunk), so culling
+// keeps this much margin around them.
+constexpr float kPoseMargin = 1.3f;
+// Ground speeds that switch an object without a clip of its own from idle to walk and from
+// walk to run, m/s; the run threshold grows with the animal's height at the hips (a walking
+// elephant is faster than a trotting fox).
+constexpr float kWalkSpeed = 0.25f;
+constexpr float kRunSpeedPerRootMetre = 2.2f;
+// How quickly the measured speed follows the object, s: long enough to ignore one uneven frame.
+constexpr float kSpeedSmoothing = 0.15f;
+// A jump farther than this in one frame is a teleport (a respawn, a new level), not a stride.
+constexpr float kTeleportMetres = 25.0f;
+
+float max_scale(const glm::mat4& m) {
+  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+float identity_phase(const SceneObject& o) {
+  // The golden ratio spreads consecutive ids evenly over 0..1.
+  const float x = static_cast<float>(o.handle().index) * 0.6180339887f;
+  return x - std::floor(x);
+}
+
+bool animated(ModelKind k) { return k != ModelKind::kStatic; }
+
+// Seconds into a clip as the procedural poses want them. Cycles (idle, walk, run) run on our
+// own clock from when the clip began, so an animation's loop length never makes a stride
+// jump; a strike is stretched over the animation's clip; hits and deaths take its time.
+float clip_seconds(Clip clip, double since_start, float anim_time, float anim_normalized, bool from_animation) {
+  if (!from_animation) return static_cast<float>(std::max(0.0, since_start));
+  switch (clip) {
+    case Clip::kIdle:
+    case Clip::kWalk:
+    case Clip::kRun: return static_cast<float>(std::max(0.0, since_start));
+    case Clip::kAttack: return anim_normalized * kAttackCycleSeconds;
+    case Clip::kHit:
+    case Clip::kDeath: return anim_time;
+  }
+  return anim_time;
+}
+
+// What an animation component above the object shows, if any: a clip-based animation wins
+// over a state machine on the same object, as only one of them drives a model.
+std::optional<AnimPose> animation_pose(const SceneObject& object) {
+  for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+    if (const ClipAnimation* c = o->get_component<ClipAnimation>(); c && c->active_and_enabled()) return c->pose();
+    if (const Animator* a = o->get_component<Animator>(); a && a->active_and_enabled()) return a->pose();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, RenderSystemConfig config)
+    : engine_(engine), renderer_(renderer), config_(std::move(config)), cache_(renderer), sprites_(renderer, config_.sprite_dir) {
+  system_id_ = engine_.add_system(SystemPhase::Render, "scene render", [this](float) { render_frame(); });
+}
+
+RenderSystem::~RenderSystem() { engine_.remove_system(system_id_); }
+
+std::unique_ptr<RenderSystem> install_render_system(Engine& engine, Renderer& renderer, RenderSystemConfig config) {
+  return std::make_unique<RenderSystem>(engine, renderer, std::move(config));
+}
+
+void RenderSystem::set_culture(std::string_view culture) { default_family_ = std::string(font_family_for_culture(culture)); }
+
+void RenderSystem::render_frame() {
+  stats_ = {};
+
+  Camera* chosen = nullptr;
+  for (Camera* c : Camera::all()) {
+    if (c->destroyed() || !c->active_and_enabled()) continue;
+    if (chosen == nullptr || c->depth > chosen->depth) chosen = c;
+  }
+  const hf::Camera view = chosen ? chosen->view() : hf::Camera{};
+  stats_.had_camera = chosen != nullptr;
+  if (chosen == nullptr && !warned_no_camera_) {
+    spdlog::warn("scene '{}' has no enabled camera; only the sky and the UI are drawn", engine_.active_scene());
+    warned_no_camera_ = true;
+  }
+  if (chosen != nullptr) warned_no_camera_ = false;
+
+  Environment env;
+  for (Light* l : Light::all()) {
+    if (l->destroyed() || !l->active_and_enabled()) continue;
+    env = l->environment();
+    break;
+  }
+  renderer_.set_environment(env);
+  renderer_.begin_frame(view);
+  if (chosen != nullptr) draw_scene(view, env);
+  if (config_.draw_ui) {
+    const glm::ivec2 vp = renderer_.viewport_size();
+    ui::set_screen_size(vp.x, vp.y);
+    ui::collect_draw_list(ui_list_);
+    stats_.ui_commands = static_cast<int>(ui_list_.size());
+    draw_ui(renderer_, ui_list_, sprites_, default_family_);
+  }
+  renderer_.end_frame();
+  stats_.cache = cache_.stats();
+}
+
+void RenderSystem::draw_scene(const hf::Camera& camera, const Environment& env) {
+  const glm::ivec2 vp = renderer_.viewport_size();
+  const float aspect = vp.y > 0 ? static_cast<float>(vp.x) / static_cast<float>(vp.y) : 1.0f;
+  const glm::mat4 clip = projection_matrix(camera, aspect) * view_matrix(camera);
+  // Gribb and Hartmann: each frustum plane is the last row of the matrix plus or minus another.
+  for (int i = 0; i < 3; ++i) {
+    for (int s = 0; s < 2; ++s) {
+      glm::vec4 p;
+      for (int c = 0; c < 4; ++c) p[c] = clip[c][3] + (s == 0 ? 1.0f : -1.0f) * clip[c][i];
+      const float len = glm::length(glm::vec3(p));
+      frustum_[i * 2 + s] = len > 0.0f ? p / len : p;
+    }
+  }
+  // Share of the view height one metre covers at one metre away (perspective), or anywhere
+  // (orthographic, stored negated so draw_object knows not to divide by distance).
+  const float share = camera.projection == Projection::kPerspective
+                          ? 1.0f / std::tan(glm::radians(camera.fov_y_degrees) * 0.5f) * 0.5f
+                          : -0.5f / camera.ortho_size;
+  shadow_keep_ = env.shadows ? env.shadow_distance : 0.0f;
+  // Past the end of the fog everything is the fog colour: nothing there needs drawing.
+  const float max_distance = std::min(camera.far_plane, env.fog_end);
+  for (MeshRenderer* mr : MeshRenderer::all()) {
+    if (mr->destroyed() || !mr->active_and_enabled()) continue;
+    ++stats_.objects_seen;
+    draw_object(*mr, camera.position, share, max_distance);
+  }
+}
+
+bool RenderSystem::part_visible(const glm::mat4& mat, const CachedPart& part, float scale, const glm::vec3& eye,
+                                float limit) const {
+  const glm::vec3 centre(mat * glm::vec4(part.centre, 1.0f));
+  const float radius = part.radius * scale;
+  const float distance = glm::length(centre - eye);
+  if (distance - radius > limit) return false;
+  // Tiles near the camera stay even out of view: a hill behind the player still casts its
+  // shadow into the picture.
+  if (distance - radius <= shadow_keep_) return true;
+  for (const glm::vec4& plane : frustum_)
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+  return true;
+}
+
+float RenderSystem::choose_clip(MeshRenderer& mr, const CachedModel& model, double now, PoseInput& in,
+                                PoseInput& fading_from) {
+  MeshRenderer::Motion& m = mr.motion();
+  const std::optional<AnimPose> anim = animation_pose(mr.object());
+  Clip want = m.clip;
+  if (anim && !anim->clip.empty()) {
+    want = clip_from_name(anim->clip);
+  } else if (!mr.clip.empty()) {
+    want = clip_from_name(mr.clip);
+  } else {
+    const float run = kRunSpeedPerRootMetre * std::sqrt(model.root_height);
+    want = m.speed < kWalkSpeed ? Clip::kIdle : m.speed < run ? Clip::kWalk : Clip::kRun;
+  }
+  if (want != m.clip) {
+    m.clip = want;
+    m.clip_start = now;
+  }
+  const bool from_anim = anim && !anim->clip.empty();
+  in.clip = m.clip;
+  in.clip_time = clip_seconds(m.clip, now - m.clip_start, from_anim ? anim->time : 0.0f,
+                              from_anim ? anim->normalized_time : 0.0f, from_anim);
+  if (!from_anim || anim->previous.empty() || anim->weight >= 1.0f) return 1.0f;
+  fading_from.clip = clip_from_name(anim->previous);
+  // Our clock for the clip fading out is gone, so it runs on the animation's time.
+  fading_from.clip_time = clip_seconds(fading_from.clip, anim->previous_time, anim->previous_time,
+                                       anim->previous_normalized_time, true);
+  return std::clamp(anim->weight, 0.0f, 1.0f);
+}
+
+void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre, float max_distance) {
+  if (mr.take_source_change()) {
+    // Checked when what it shows changes, not every frame, so a bad name is reported once.
+    const std::string problem = mr.source_problem();
+    mr.unusable = !problem.empty();
+    mr.cache_slot = -1;
+    if (mr.unusable) spdlog::warn("MeshRenderer on '{}': {}; it draws nothing", mr.object().path(), problem);
+  }
+  if (mr.unusable) {
+    ++stats_.objects_culled;
+    return;
+  }
+  if (mr.cache_slot < 0) mr.cache_slot = cache_.slot_for(mr);
+  const CachedModel& model = cache_.at(mr.cache_slot);
+  if (!model.ok) {
+    ++stats_.objects_culled;
+    return;
+  }
+
+  const Transform& tf = mr.transform();
+  const glm::mat4 world = tf.local_to_world();
+  const double now = engine_.time().time;
+
+  // Motion is tracked even when the object is not drawn, so its clip is right when it comes
+  // into view.
+  MeshRenderer::Motion& m = mr.motion();
+  const glm::vec3 pos(world[3]);
+  if (!m.started) {
+    m.started = true;
+    m.last_position = pos;
+    m.phase = identity_phase(mr.object());
+    if (mr.clip.empty()) m.clip_start = now;
+  } else if (const float dt = engine_.time().delta; dt > 0.0f) {
+    const glm::vec3 delta = pos - m.last_position;
+    m.last_position = pos;
+    if (glm::length(delta) < kTeleportMetres) {
+      const float ground = glm::length(glm::vec2(delta.x, delta.z)) / dt;
+      m.speed += (ground - m.speed) * (1.0f - std::exp(-dt / kSpeedSmoothing));
+      const glm::vec3 forward(world[2]);
+      if (const float len = glm::length(forward); len > 1e-6f) m.travel += glm::dot(delta, forward / len);
+    }
+  }
+  // The clip too, so a fall that began out of view is not replayed when it comes into view.
+  PoseInput in;
+  PoseInput fading_from;
+  float weight = 1.0f;
+  if (animated(model.kind)) {
+    in.time = static_cast<float>(std::fmod(now, 3600.0));
+    in.travel = m.travel;
+    in.size = model.root_height;
+    in.wheel_radius = model.wheel_radius;
+    in.phase = m.phase;
+    fading_from = in;
+    weight = choose_clip(mr, model, now, in, fading_from);
+  }
+
+  const float scale = max_scale(world);
+  const glm::vec3 centre = glm::vec3(world * glm::vec4(model.centre, 1.0f));
+  const float radius = model.radius * scale * (animated(model.kind) ? kPoseMargin : 1.0f);
+  const float distance = glm::length(centre - eye);
+  const float limit = mr.max_distance > 0.0f ? std::min(mr.max_distance, max_distance) : max_distance;
+  bool visible = distance - radius <= limit;
+  for (int i = 0; visible && i < 6; ++i) visible = glm::dot(glm::vec3(frustum_[i]), centre) + frustum_[i].w >= -radius;
+  // How much of the view height one metre of this object covers.
+  const float metre_share = share_per_metre > 0.0f ? share_per_metre / std::max(distance, 1e-3f) : -share_per_metre;
+  if (visible && distance > radius && radius * 2.0f * metre_share < config_.min_object_screen_share) visible = false;
+  if (!visible) {
+    ++stats_.objects_culled;
+    return;
+  }
+  ++stats_.objects_drawn;
+
+  // Small on screen and in a cycle (never a fall or a strike, which must read at any size).
+  if (model.far_mesh.valid() && radius * 2.0f * metre_share < config_.far_model_screen_share &&
+      (in.clip == Clip::kIdle || in.clip == Clip::kWalk || in.clip == Clip::kRun) && weight >= 1.0f) {
+    renderer_.draw(model.far_mesh, world, mr.tint);
+    ++stats_.far_models;
+    ++stats_.parts_drawn;
+    return;
+  }
+
+  part_matrices_.resize(model.parts.size());
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    const CachedPart& part = model.parts[i];
+    const glm::mat4& parent = part.parent >= 0 ? part_matrices_[static_cast<size_t>(part.parent)] : world;
+    glm::mat4& mat = part_matrices_[i];
+    if (animated(model.kind) && part.role != PartRole::kOther) {
+      PartPose pose = pose_part(model.kind, part.role, in);
+      if (weight < 1.0f) pose = blend(pose_part(model.kind, part.role, fading_from), pose, weight);
+      mat = glm::translate(parent, part.pivot + pose.offset) * glm::mat4_cast(pose.rotation);
+    } else {
+      mat = glm::translate(parent, part.pivot);
+    }
+    if (!part.mesh.valid()) continue;
+    if (model.cull_parts) {
+      if (!part_visible(mat, part, scale, eye, limit)) {
+        ++stats_.parts_skipped;
+        continue;
+      }
+    } else if (i > 0 && part.radius * scale * 2.0f * metre_share < config_.min_part_screen_share) {
+      ++stats_.parts_skipped;
+      continue;
+    }
+    glm::vec4 tint = mr.tint;
+    if (part.see_through) tint.a = std::min(tint.a, kSeeThroughTintAlpha);
+    renderer_.draw(part.mesh, mat, tint);
+    ++stats_.parts_drawn;
+  }
+}
+
+}  // namespace hf::scene

@@ -1,0 +1,54 @@
+#pragma once
+// The widget layer's draw list on the renderer's overlay: rectangles, pictures with their fill,
+// and text placed in its rectangle by alignment.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/render/render_types.h"
+#include "platform/ui/ui_types.h"
+
+namespace hf {
+class Renderer;
+}
+
+namespace hf::scene {
+
+/// Pictures the UI names by sprite, loaded on first use from `dir`/NAME.png. A name with no
+/// readable picture draws as a plain white picture tinted by the widget's colour, so a missing
+/// file leaves a visible placeholder instead of a hole (and one warning naming it).
+class SpriteLibrary {
+ public:
+  SpriteLibrary(Renderer& renderer, std::filesystem::path dir);
+  ~SpriteLibrary();
+  SpriteLibrary(const SpriteLibrary&) = delete;
+  SpriteLibrary& operator=(const SpriteLibrary&) = delete;
+
+  /// The picture for a sprite name; empty names the plain white picture.
+  Sprite get(std::string_view name);
+  /// Adds or replaces a sprite from straight-alpha RGBA rows, top row first (a picture fetched
+  /// from the network). False, with a warning naming it, when the renderer refuses it.
+  bool set(const std::string& name, int width, int height, const uint8_t* rgba, size_t byte_count);
+  size_t loaded() const { return sprites_.size(); }
+
+ private:
+  Renderer& renderer_;
+  std::filesystem::path dir_;
+  TextureHandle white_;
+  std::unordered_map<std::string, TextureHandle> sprites_;  ///< Missing files map to white_.
+};
+
+/// Draws every command of `list` in order. Text with no family of its own uses
+/// `default_family` (empty lets the renderer pick fonts by script).
+void draw_ui(Renderer& renderer, const ui::DrawList& list, SpriteLibrary& sprites,
+             std::string_view default_family = {});
+
+/// The font family that draws a language's text best when a label names none: the
+/// Japanese and Chinese forms of the CJK font differ in many shared characters. Empty for
+/// languages the renderer's per-script fall-backs already cover. `culture` is a code such as
+/// "ja", "zh-CN" or "en".
+std::string_view font_family_for_culture(std::string_view culture);
+
+}  // namespace hf::scene

@@ -1,0 +1,61 @@
+#include "store/InApp_Purchases.h"
+
+#include <spdlog/spdlog.h>
+
+#include "ads/Kivo.h"
+#include "menus/Menu_Helpers.h"
+#include "store/Store_Inventroy.h"
+
+void InApp_Purchases::ref_IAP_Meta::reflect(hf::Reflect<ref_IAP_Meta>& r) {
+  r.field("Product_Price", &ref_IAP_Meta::Product_Price).field("Product_Quantity", &ref_IAP_Meta::Product_Quantity);
+}
+
+void InApp_Purchases::reflect(hf::Reflect<InApp_Purchases>& r) {
+  r.field("ref_IAP_Data", &InApp_Purchases::ref_IAP_Data)
+      .method("SetDefaultValues", &InApp_Purchases::SetDefaultValues)
+      .method("ItemClicked", &InApp_Purchases::ItemClicked)
+      .method("ItemClick", &InApp_Purchases::ItemClick);
+}
+HF_REGISTER_COMPONENT(InApp_Purchases);
+
+void InApp_Purchases::SetDefaultValues() {
+  const Store_Inventroy* store = Menu_Helpers::store_inventory();
+  const size_t packs = store != nullptr ? store->ref_IAP_Data.size() : 0;
+  if (packs < ref_IAP_Data.size())
+    spdlog::error(
+        "{} (InApp_Purchases): {} pack rows but the store inventory lists {} packs; the extra rows stay blank",
+        object().path(), ref_IAP_Data.size(), packs);
+  for (size_t i = 0; i < ref_IAP_Data.size(); ++i) {
+    const ref_IAP_Meta& row = ref_IAP_Data[i];
+    if (hf::ui::Text* t = row.Product_Price.get()) t->set_text(kRewardText);
+    if (hf::ui::Text* t = row.Product_Quantity.get(); t != nullptr && i < packs)
+      t->set_text(std::to_string(store->ref_IAP_Data[i].Product_Quantity));
+  }
+}
+
+void InApp_Purchases::ItemClicked(int32_t Product_Id) {
+  hf::Ref<InApp_Purchases> self(this);
+  Kivo::Sdk::showVideo([self, Product_Id](Kivo::AdState state) {
+    // Only a finished video earns the pack; shown, closed, clicked and failed earn nothing.
+    if (state != Kivo::AdState::SUCC) return;
+    if (InApp_Purchases* packs = self.get()) packs->ItemClick(Product_Id);
+  });
+}
+
+void InApp_Purchases::ItemClick(int32_t Product_Id) { start_routine(grant(Product_Id)); }
+
+hf::Routine InApp_Purchases::grant(int32_t product_id) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(kGrantDelay);
+  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  if (store == nullptr) {
+    spdlog::error("{} (InApp_Purchases): no store inventory; pack {} is not paid", object().path(), product_id);
+    co_return;
+  }
+  // The amount is read now, not at the tap: the pack pays what it is worth when it pays.
+  if (!Menu_Helpers::check_index(*this, "the store inventory's ref_IAP_Data", product_id, store->ref_IAP_Data.size()))
+    co_return;
+  const int32_t gold = store->ref_IAP_Data[static_cast<size_t>(product_id)].Product_Quantity;
+  store->Set_Total_Gold(gold);
+  hf::trace("pack_granted", {{"pack", product_id}, {"gold", gold}});
+}

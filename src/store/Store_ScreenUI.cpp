@@ -1,0 +1,128 @@
+#include "store/Store_ScreenUI.h"
+
+#include <spdlog/spdlog.h>
+
+#include "core/Constants.h"
+#include "core/Game_Controller.h"
+#include "menus/Menu_Helpers.h"
+#include "platform/ui/selectable.h"
+#include "store/Store_Inventroy.h"
+#include "store/Store_Selection_Handler.h"
+
+namespace {
+constexpr int32_t kFreeCoinsScreen = 4;
+constexpr int32_t kVehicleScreen = 5;
+constexpr int32_t kOpeningCategory = 1;  // The weapons.
+constexpr int32_t kOtherCategory = 0;
+
+void set_tab_interactable(const std::vector<hf::ObjectRef>& tabs, int32_t index, bool interactable) {
+  if (index < 0 || index >= static_cast<int32_t>(tabs.size())) return;
+  hf::SceneObject* tab = tabs[static_cast<size_t>(index)].get();
+  if (auto* button = tab != nullptr ? tab->get_component<hf::ui::Selectable>() : nullptr)
+    button->set_interactable(interactable);
+}
+}  // namespace
+
+void Store_ScreenUI::reflect(hf::Reflect<Store_ScreenUI>& r) {
+  r.field("ref_Btns", &Store_ScreenUI::ref_Btns)
+      .field("ref_Pannles", &Store_ScreenUI::ref_Pannles)
+      .field("Video_Dialouge", &Store_ScreenUI::Video_Dialouge)
+      .field("congrats_Dialouge_Btns", &Store_ScreenUI::congrats_Dialouge_Btns)
+      .field("not_Enough_Cash_Dialouge_Btns", &Store_ScreenUI::not_Enough_Cash_Dialouge_Btns)
+      .field("videoBtn", &Store_ScreenUI::videoBtn)
+      .field("IsPurchaseSuccessDialouge", &Store_ScreenUI::IsPurchaseSuccessDialouge)
+      .field("Continue_Btn", &Store_ScreenUI::Continue_Btn)
+      .field("LoadingScreen", &Store_ScreenUI::LoadingScreen)
+      .method("ButtonClicked", &Store_ScreenUI::ButtonClicked)
+      .method("SubItemClicked", &Store_ScreenUI::SubItemClicked)
+      .method("BasicButtonClicked", &Store_ScreenUI::BasicButtonClicked)
+      .method("continueBtn", &Store_ScreenUI::continueBtn)
+      .method("popUP_Status", &Store_ScreenUI::popUP_Status);
+}
+HF_REGISTER_COMPONENT(Store_ScreenUI);
+
+void Store_ScreenUI::show_tab(int32_t index, bool shown) {
+  if (index < 0 || index >= static_cast<int32_t>(ref_Pannles.size())) return;
+  Menu_Helpers::set_active(ref_Pannles[static_cast<size_t>(index)], shown);
+}
+
+void Store_ScreenUI::on_enabled() {
+  Menu_Helpers::set_active(LoadingScreen, false);
+  Menu_Helpers::set_active(congrats_Dialouge_Btns, false);
+  Menu_Helpers::set_active(not_Enough_Cash_Dialouge_Btns, false);
+  Game_Controller::Instance().ref_Store_ScreenUI = hf::Ref<Store_ScreenUI>(this);
+  currentpannel = kOpeningCategory;
+  previouspannel = kOtherCategory;
+  set_tab_interactable(ref_Btns, kOtherCategory, true);
+  set_tab_interactable(ref_Btns, kOpeningCategory, false);
+  show_tab(kOtherCategory, false);
+  show_tab(kOpeningCategory, true);
+}
+
+void Store_ScreenUI::on_first_run() { Menu_Helpers::set_active(videoBtn, false); }
+
+void Store_ScreenUI::on_disabled() {
+  // Leaving the store by the back key with the result dialogue up would leave the top bar
+  // ignoring every button for good: the dialogue goes with the store.
+  if (Constants::isDialougeScreen) popUP_Status(false);
+}
+
+void Store_ScreenUI::ButtonClicked(int32_t ItemIndex) { start_routine(butttonClick(ItemIndex)); }
+
+hf::Routine Store_ScreenUI::butttonClick(int32_t index) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (!Menu_Helpers::check_index(*this, "ref_Pannles", index, ref_Pannles.size())) co_return;
+  previouspannel = currentpannel;
+  currentpannel = index;
+  set_tab_interactable(ref_Btns, previouspannel, true);
+  set_tab_interactable(ref_Btns, currentpannel, false);
+  show_tab(previouspannel, false);
+  show_tab(currentpannel, true);
+}
+
+void Store_ScreenUI::SubItemClicked(int32_t Index) { start_routine(SubItemClick(Index)); }
+
+hf::Routine Store_ScreenUI::SubItemClick(int32_t index) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (Store_Inventroy* store = Menu_Helpers::store_inventory())
+    store->ItemClicked(currentpannel, index);
+  else
+    spdlog::error("{} (Store_ScreenUI): no store inventory; item {} cannot be bought", object().path(), index);
+}
+
+void Store_ScreenUI::popUP_Status(bool status) {
+  if (Constants::isValidPurchase) {
+    Menu_Helpers::set_active(congrats_Dialouge_Btns, true);
+    Menu_Helpers::set_active(not_Enough_Cash_Dialouge_Btns, false);
+  } else {
+    Menu_Helpers::set_active(not_Enough_Cash_Dialouge_Btns, true);
+    Menu_Helpers::set_active(videoBtn, false);
+    Menu_Helpers::set_active(congrats_Dialouge_Btns, false);
+  }
+  Menu_Helpers::set_active(IsPurchaseSuccessDialouge, status);
+  Constants::isDialougeScreen = status;
+}
+
+void Store_ScreenUI::BasicButtonClicked(std::string name) { start_routine(BaiscButtonClick(std::move(name))); }
+
+hf::Routine Store_ScreenUI::BaiscButtonClick(std::string name) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (name == "Cancel") {
+    popUP_Status(false);
+    auto* browser = object().get_component<Store_Selection_Handler>();
+    if (browser != nullptr && browser->isweaponactive) browser->Basic_Store_Settings();
+  } else if (name == "Store") {
+    popUP_Status(false);
+    Menu_Helpers::show_screen(*this, kFreeCoinsScreen);
+  } else if (name == "Video") {
+    Menu_Helpers::set_active(Video_Dialouge, true);
+  }
+}
+
+void Store_ScreenUI::continueBtn() {
+  Menu_Helpers::button_sound();
+  Menu_Helpers::show_screen(*this, kVehicleScreen);
+}

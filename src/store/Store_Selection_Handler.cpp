@@ -1,0 +1,208 @@
+#include "store/Store_Selection_Handler.h"
+
+#include <spdlog/spdlog.h>
+
+#include "core/Game_Controller.h"
+#include "menus/MainMenuUI.h"
+#include "menus/Menu_Helpers.h"
+#include "store/Store_Inventroy.h"
+#include "store/Store_ScreenUI.h"
+
+namespace {
+// A picture whose size is not known yet (not loaded, or missing, which the sprite library
+// reports by itself) keeps the frame the scene gave it.
+void fit_to_picture(hf::ui::Image& image) {
+  if (hf::ui::sprite_size(image.sprite)) image.set_native_size();
+}
+}  // namespace
+
+void Store_Selection_Handler::weapons_Details::reflect(hf::Reflect<weapons_Details>& r) {
+  r.field("ref_weapon_name", &weapons_Details::ref_weapon_name)
+      .field("ref_weapon_id", &weapons_Details::ref_weapon_id)
+      .field("ref_price", &weapons_Details::ref_price)
+      .field("ref_weapon_sprite", &weapons_Details::ref_weapon_sprite)
+      .field("ref_weapon_image", &weapons_Details::ref_weapon_image);
+}
+
+void Store_Selection_Handler::Medikit_Details::reflect(hf::Reflect<Medikit_Details>& r) {
+  r.field("ref_medikit_name", &Medikit_Details::ref_medikit_name)
+      .field("ref_medikit_id", &Medikit_Details::ref_medikit_id)
+      .field("ref_medikit_price", &Medikit_Details::ref_medikit_price)
+      .field("ref_medikit_sprite", &Medikit_Details::ref_medikit_sprite)
+      .field("ref_medikit_image", &Medikit_Details::ref_medikit_image);
+}
+
+void Store_Selection_Handler::reflect(hf::Reflect<Store_Selection_Handler>& r) {
+  r.field("Object_name", &Store_Selection_Handler::Object_name)
+      .field("Object_Image", &Store_Selection_Handler::Object_Image)
+      .field("Buy_Objects", &Store_Selection_Handler::Buy_Objects)
+      .field("object_price", &Store_Selection_Handler::object_price)
+      .field("ref_store_Setting", &Store_Selection_Handler::ref_store_Setting)
+      .field("Continue_Btn", &Store_Selection_Handler::Continue_Btn)
+      .field("ref_weapons_Details", &Store_Selection_Handler::ref_weapons_Details)
+      .field("ref_Medikit_Details", &Store_Selection_Handler::ref_Medikit_Details)
+      .field("ref_buy_Popup", &Store_Selection_Handler::ref_buy_Popup)
+      .field("ref_fail_buy_Popup", &Store_Selection_Handler::ref_fail_buy_Popup)
+      .field("ref_comp_buy_Popup", &Store_Selection_Handler::ref_comp_buy_Popup)
+      .method("Clicks_Handler", &Store_Selection_Handler::Clicks_Handler)
+      .method("Click_weapon", &Store_Selection_Handler::Click_weapon)
+      .method("click_Medikit", &Store_Selection_Handler::click_Medikit)
+      .method("Buy_Click", &Store_Selection_Handler::Buy_Click)
+      .method("Close_Buy_Popup", &Store_Selection_Handler::Close_Buy_Popup)
+      .method("Basic_Store_Settings", &Store_Selection_Handler::Basic_Store_Settings);
+}
+HF_REGISTER_COMPONENT(Store_Selection_Handler);
+
+bool Store_Selection_Handler::weapon_owned(int32_t index) const {
+  const Store_Inventroy* store = ref_store_Setting.get();
+  return store != nullptr && store->weapon_owned(index);
+}
+
+bool Store_Selection_Handler::play_flow() const {
+  const MainMenuUI* menu = Menu_Helpers::main_menu();
+  return menu != nullptr && menu->isplaypressed;
+}
+
+void Store_Selection_Handler::colour_weapon(int32_t index, const glm::vec4& colour) {
+  if (index < 0 || index >= static_cast<int32_t>(ref_weapons_Details.size())) return;
+  if (hf::ui::Image* tile = ref_weapons_Details[static_cast<size_t>(index)].ref_weapon_image.get())
+    tile->color = colour;
+}
+
+void Store_Selection_Handler::colour_medikit(int32_t index, const glm::vec4& colour) {
+  if (index < 0 || index >= static_cast<int32_t>(ref_Medikit_Details.size())) return;
+  if (hf::ui::Image* tile = ref_Medikit_Details[static_cast<size_t>(index)].ref_medikit_image.get())
+    tile->color = colour;
+}
+
+void Store_Selection_Handler::show_detail(const std::string& name, const std::string& sprite) {
+  if (hf::ui::Text* t = Object_name.get()) t->set_text(name);
+  if (hf::ui::Image* image = Object_Image.get()) {
+    image->set_sprite(sprite);
+    fit_to_picture(*image);
+  }
+}
+
+void Store_Selection_Handler::on_first_run() {
+  Menu_Helpers::set_active(ref_buy_Popup, false);
+  Menu_Helpers::set_active(ref_fail_buy_Popup, false);
+  Menu_Helpers::set_active(ref_comp_buy_Popup, false);
+}
+
+void Store_Selection_Handler::on_enabled() {
+  temp_weapon_no = 0;
+  Clicks_Handler("Weapon");
+  click_Weapon_Effect();
+}
+
+void Store_Selection_Handler::click_Weapon_Effect() {
+  for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i)
+    colour_weapon(i, weapon_owned(i) ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
+  colour_weapon(temp_weapon_no, Menu_Helpers::kTileGrey);
+}
+
+void Store_Selection_Handler::Clicks_Handler(std::string Btn_name) {
+  if (Btn_name == "Weapon") {
+    isweaponactive = true;
+    Basic_Store_Settings();
+    Menu_Helpers::set_active(Continue_Btn, true);
+    Click_weapon(0);
+    if (hf::ui::Image* image = Object_Image.get()) fit_to_picture(*image);
+    Menu_Helpers::set_active(Buy_Objects, false);
+  } else if (Btn_name == "Medikit") {
+    isweaponactive = false;
+    click_Medikit(0);
+    Menu_Helpers::set_active(Buy_Objects, true);
+    Menu_Helpers::set_active(Continue_Btn, false);
+  }
+}
+
+void Store_Selection_Handler::Click_weapon(int32_t weapon_no) {
+  if (!Menu_Helpers::check_index(*this, "ref_weapons_Details", weapon_no, ref_weapons_Details.size())) return;
+  Menu_Helpers::button_sound();
+  const weapons_Details& weapon = ref_weapons_Details[static_cast<size_t>(weapon_no)];
+  Game_Controller::Instance().active_weapon_no = weapon_no + 1;
+  show_detail(weapon.ref_weapon_name, weapon.ref_weapon_sprite);
+  temp_weapon_no = weapon.ref_weapon_id;
+  if (weapon_owned(weapon_no)) {
+    colour_weapon(weapon_no, Menu_Helpers::kTileWhite);
+    Menu_Helpers::set_active(Continue_Btn, play_flow());
+    Menu_Helpers::set_active(Buy_Objects, false);
+  } else {
+    Menu_Helpers::set_active(Continue_Btn, false);
+    colour_weapon(weapon_no, Menu_Helpers::kTileBlack);
+    const Store_Inventroy* store = ref_store_Setting.get();
+    const auto* item = store != nullptr ? store->weapon_item(weapon_no) : nullptr;
+    if (hf::ui::Text* price = object_price.get(); price != nullptr && item != nullptr)
+      price->set_text(std::to_string(item->price));
+    Menu_Helpers::set_active(Buy_Objects, true);
+  }
+  click_Weapon_Effect();
+}
+
+void Store_Selection_Handler::click_Medikit(int32_t medikitno) {
+  if (!Menu_Helpers::check_index(*this, "ref_Medikit_Details", medikitno, ref_Medikit_Details.size())) return;
+  Menu_Helpers::button_sound();
+  const Medikit_Details& kit = ref_Medikit_Details[static_cast<size_t>(medikitno)];
+  show_detail(kit.ref_medikit_name, kit.ref_medikit_sprite);
+  temp_medikit_no = kit.ref_medikit_id;
+  if (hf::ui::Text* price = object_price.get()) price->set_text(std::to_string(kit.ref_medikit_price));
+  previous_medikit = current_medikit;
+  colour_medikit(previous_medikit, Menu_Helpers::kTileWhite);
+  current_medikit = medikitno;
+  colour_medikit(current_medikit, Menu_Helpers::kTileGrey);
+}
+
+void Store_Selection_Handler::Buy_Click() {
+  Menu_Helpers::button_sound();
+  if (!isweaponactive) {
+    // The medikits are bought from the category the store screen shows, like its own tiles.
+    if (auto* screen = object().get_component<Store_ScreenUI>())
+      screen->SubItemClicked(temp_medikit_no);
+    else
+      spdlog::error("{} (Store_Selection_Handler): no Store_ScreenUI on this object to buy the medikit",
+                    object().path());
+    return;
+  }
+  if (!Menu_Helpers::check_index(*this, "ref_weapons_Details (by ref_weapon_id)", temp_weapon_no,
+                                 ref_weapons_Details.size()))
+    return;
+  Store_Inventroy* store = ref_store_Setting.get();
+  if (store == nullptr) {
+    spdlog::error("{} (Store_Selection_Handler): no ref_store_Setting; the weapon cannot be bought", object().path());
+    return;
+  }
+  const int32_t price = ref_weapons_Details[static_cast<size_t>(temp_weapon_no)].ref_price;
+  const bool bought = store->Get_Total_Gold() >= price;
+  if (bought) {
+    store->Set_WeaponsList(temp_weapon_no);
+    store->Consume_Total_Gold(price);
+    if (const auto* item = store->weapon_item(temp_weapon_no)) store->unlockWeapon(item->inventory_Sub_name);
+    hf::trace("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
+  }
+  Menu_Helpers::set_active(ref_buy_Popup, true);
+  Menu_Helpers::set_active(ref_comp_buy_Popup, bought);
+  Menu_Helpers::set_active(ref_fail_buy_Popup, !bought);
+}
+
+void Store_Selection_Handler::Close_Buy_Popup() {
+  Menu_Helpers::set_active(ref_buy_Popup, false);
+  Menu_Helpers::set_active(ref_comp_buy_Popup, false);
+  Menu_Helpers::set_active(ref_fail_buy_Popup, false);
+  Click_weapon(temp_weapon_no);
+}
+
+void Store_Selection_Handler::Basic_Store_Settings() {
+  for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i) {
+    const bool owned = weapon_owned(i);
+    colour_weapon(i, owned ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
+    Menu_Helpers::set_active(Continue_Btn, owned);
+  }
+  if (weapon_owned(temp_weapon_no)) {
+    Menu_Helpers::set_active(Buy_Objects, false);
+    Menu_Helpers::set_active(Continue_Btn, true);
+  }
+  click_Weapon_Effect();
+  colour_medikit(previous_medikit, Menu_Helpers::kTileWhite);
+  colour_medikit(current_medikit, Menu_Helpers::kTileGrey);
+}

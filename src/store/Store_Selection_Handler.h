@@ -1,0 +1,74 @@
+#pragma once
+// The store's browser, on the store screen's object: a detail view of the chosen weapon or
+// medikit with its price and a Buy button. Owned weapons hide the Buy controls; in the play
+// flow an owned weapon offers Continue.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+
+class Store_Inventroy;
+
+class Store_Selection_Handler : public hf::Component {
+ public:
+  struct weapons_Details {
+    std::string ref_weapon_name;
+    int32_t ref_weapon_id = 0;  ///< Equals the weapon's position in the list.
+    int32_t ref_price = 0;      ///< Gold the browser's Buy charges. [Limit: >= 0]
+    std::string ref_weapon_sprite;
+    hf::Ref<hf::ui::Image> ref_weapon_image;  ///< The weapon's tile.
+    static void reflect(hf::Reflect<weapons_Details>& r);
+  };
+  struct Medikit_Details {
+    std::string ref_medikit_name;
+    int32_t ref_medikit_id = 0;     ///< The item bought within the shown category.
+    int32_t ref_medikit_price = 0;  ///< Shown price.
+    std::string ref_medikit_sprite;
+    hf::Ref<hf::ui::Image> ref_medikit_image;  ///< The medikit's tile.
+    static void reflect(hf::Reflect<Medikit_Details>& r);
+  };
+
+  hf::Ref<hf::ui::Text> Object_name;
+  hf::Ref<hf::ui::Image> Object_Image;  ///< Sized to its picture.
+  hf::ObjectRef Buy_Objects;            ///< Buy button and price.
+  hf::Ref<hf::ui::Text> object_price;
+  int32_t temp_weapon_no = 0;
+  int32_t temp_medikit_no = 0;
+  bool isweaponactive = false;                 ///< The browser shows weapons (else medikits).
+  hf::Ref<Store_Inventroy> ref_store_Setting;  ///< Source of the weapon items.
+  hf::ObjectRef Continue_Btn;
+  std::vector<weapons_Details> ref_weapons_Details;  ///< In the weapons category's order.
+  std::vector<Medikit_Details> ref_Medikit_Details;
+  int32_t previous_medikit = 0;
+  int32_t current_medikit = 0;
+  hf::ObjectRef ref_buy_Popup;
+  hf::ObjectRef ref_fail_buy_Popup;
+  hf::ObjectRef ref_comp_buy_Popup;
+
+  /// "Weapon" or "Medikit": which list the browser shows.
+  void Clicks_Handler(std::string Btn_name);
+  void Click_weapon(int32_t weapon_no);
+  void click_Medikit(int32_t medikitno);
+  void Buy_Click();
+  /// Closes the weapon purchase pop-up and shows the chosen weapon again (its OK button).
+  void Close_Buy_Popup();
+  /// Tiles and Continue by ownership.
+  void Basic_Store_Settings();
+  void click_Weapon_Effect();
+  bool weapon_owned(int32_t index) const;
+
+  static void reflect(hf::Reflect<Store_Selection_Handler>& r);
+
+ protected:
+  void on_first_run() override;
+  void on_enabled() override;
+
+ private:
+  void colour_weapon(int32_t index, const glm::vec4& colour);
+  void colour_medikit(int32_t index, const glm::vec4& colour);
+  void show_detail(const std::string& name, const std::string& sprite);
+  bool play_flow() const;
+};

@@ -1,0 +1,72 @@
+#include "store/Weapons_Screen.h"
+
+#include <spdlog/spdlog.h>
+
+#include "core/Pref_Keys.h"
+#include "menus/Menu_Helpers.h"
+#include "platform/prefs/prefs.h"
+#include "store/Store_Inventroy.h"
+
+void Weapons_Screen::Weapons_Meta::reflect(hf::Reflect<Weapons_Meta>& r) {
+  r.field("Weapon_Name", &Weapons_Meta::Weapon_Name)
+      .field("Weapon_Id", &Weapons_Meta::Weapon_Id)
+      .field("Weapon_Price", &Weapons_Meta::Weapon_Price)
+      .field("EquiptSprite", &Weapons_Meta::EquiptSprite);
+}
+
+void Weapons_Screen::reflect(hf::Reflect<Weapons_Screen>& r) {
+  r.field("ref_Weapons_Meta", &Weapons_Screen::ref_Weapons_Meta)
+      .field("IsPurchaseSuccesDialouge", &Weapons_Screen::IsPurchaseSuccesDialouge)
+      .field("DialougeHeadingText", &Weapons_Screen::DialougeHeadingText)
+      .field("DialougeDescriptionText", &Weapons_Screen::DialougeDescriptionText)
+      .method("ButtonClicked", &Weapons_Screen::ButtonClicked)
+      .method("BasicButtonClicked", &Weapons_Screen::BasicButtonClicked)
+      .method("Set_Weapons", &Weapons_Screen::Set_Weapons);
+}
+HF_REGISTER_COMPONENT(Weapons_Screen);
+
+void Weapons_Screen::ButtonClicked(int32_t gunClick) { start_routine(butttonClick(gunClick)); }
+
+hf::Routine Weapons_Screen::butttonClick(int32_t gunClick) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (!Menu_Helpers::check_index(*this, "ref_Weapons_Meta", gunClick, ref_Weapons_Meta.size())) co_return;
+  const Weapons_Meta& weapon = ref_Weapons_Meta[static_cast<size_t>(gunClick)];
+  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  if (store == nullptr) {
+    spdlog::error("{} (Weapons_Screen): no store inventory; weapon {} cannot be bought", object().path(), gunClick);
+    co_return;
+  }
+  // Telling a player who can pay that the cash is short would be a lie: an affordable weapon
+  // is sold, an owned one is simply chosen.
+  if (store->Is_Weapons_Already_Purchased(weapon.Weapon_Id)) {
+    Set_Weapons(weapon.Weapon_Id);
+    co_return;
+  }
+  if (!store->isValidPurchase(weapon.Weapon_Price)) {
+    show_dialogue(kPoorHeading, kPoorDescription);
+    co_return;
+  }
+  store->Set_WeaponsList(weapon.Weapon_Id);
+  store->Consume_Total_Gold(weapon.Weapon_Price);
+  if (const auto* item = store->weapon_item(weapon.Weapon_Id)) store->unlockWeapon(item->inventory_Sub_name);
+  Set_Weapons(weapon.Weapon_Id);
+  show_dialogue(kBoughtHeading, kBoughtDescription);
+}
+
+void Weapons_Screen::show_dialogue(const char* heading, const char* description) {
+  if (hf::ui::Text* t = DialougeHeadingText.get()) t->set_text(heading);
+  if (hf::ui::Text* t = DialougeDescriptionText.get()) t->set_text(description);
+  Menu_Helpers::set_active(IsPurchaseSuccesDialouge, true);
+}
+
+void Weapons_Screen::BasicButtonClicked(int32_t gunClick) { start_routine(BasicButtonClick(gunClick)); }
+
+hf::Routine Weapons_Screen::BasicButtonClick(int32_t) {
+  Menu_Helpers::button_sound();
+  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+}
+
+void Weapons_Screen::Set_Weapons(int32_t id) { GamePrefs().set_int(Pref_Keys::WeaponsId, id); }
+
+int32_t Weapons_Screen::Get_Weapons() const { return GamePrefs().get_int(Pref_Keys::WeaponsId, 0); }

@@ -1,0 +1,47 @@
+#pragma once
+// A weapon list with its own result dialogue. A weapon is bought here when the gold covers its
+// price (the store's tabs and browser are the main ways to buy); otherwise the dialogue says
+// the cash is short. It also keeps the chosen weapon id.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/graphic.h"
+
+class Weapons_Screen : public hf::Component {
+ public:
+  struct Weapons_Meta {
+    std::string Weapon_Name;
+    int32_t Weapon_Id = 0;     ///< Position of the weapon in the store's weapons category.
+    int32_t Weapon_Price = 0;  ///< Gold. [Limit: >= 0]
+    std::string EquiptSprite;
+    static void reflect(hf::Reflect<Weapons_Meta>& r);
+  };
+
+  static constexpr const char* kPoorHeading = "Not Enough Cash";
+  static constexpr const char* kPoorDescription = "You Dont Have Enough Cash To Buy!";
+  static constexpr const char* kBoughtHeading = "Congratulation";
+  static constexpr const char* kBoughtDescription = "You have successfully bought the weapon.";
+
+  std::vector<Weapons_Meta> ref_Weapons_Meta;
+  hf::ObjectRef IsPurchaseSuccesDialouge;
+  hf::Ref<hf::ui::Text> DialougeHeadingText;
+  hf::Ref<hf::ui::Text> DialougeDescriptionText;
+
+  /// Weapon `gunClick` of the list: bought when affordable and not owned, chosen when owned.
+  void ButtonClicked(int32_t gunClick);
+  /// The click and its wait, nothing more.
+  void BasicButtonClicked(int32_t gunClick);
+  /// Stores "WeaponsId".
+  void Set_Weapons(int32_t id);
+  int32_t Get_Weapons() const;
+
+  static void reflect(hf::Reflect<Weapons_Screen>& r);
+
+ private:
+  hf::Routine butttonClick(int32_t gunClick);
+  hf::Routine BasicButtonClick(int32_t gunClick);
+  void show_dialogue(const char* heading, const char* description);
+};

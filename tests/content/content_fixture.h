@@ -1,0 +1,138 @@
+#pragma once
+// The shipped assets in an engine set up as the game's headless start sets it up: the scene
+// and template folders and build list of assets/, an in-memory preference store, the clip
+// library, silent audio, a physics world with the world step, and an input service latched
+// every frame with its touches handed to the widgets, and the device clock. Log lines are captured so a test can
+// insist that loading and playing a shipped scene warns about nothing.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "core/Game_Controller.h"
+#include "platform/audio/audio_clip_library.h"
+#include "platform/audio/silent_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
+#include "platform/input/input.h"
+#include "platform/locale/date_time.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui.h"
+#include "platform/world/world.h"
+
+namespace hf::test {
+
+inline const std::filesystem::path kAssets = std::filesystem::path(HF_SOURCE_DIR) / "assets";
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+inline std::vector<std::string> shipped_build_list() {
+  std::ifstream in(kAssets / "scenes" / "build_list.json");
+  std::vector<std::string> names;
+  const Json list = Json::parse(in);
+  for (const auto& n : list.at("scenes")) names.push_back(n.get<std::string>());
+  return names;
+}
+
+class ContentTest : public ::testing::Test {
+ protected:
+  ContentTest()
+      : log_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)),
+        previous_logger_(spdlog::default_logger()),
+        prefs_(Prefs::open_in_memory()),
+        clips_(kAssets / "sounds"),
+        engine_(config()) {
+    auto logger = std::make_shared<spdlog::logger>("content", log_);
+    logger->set_level(spdlog::level::info);
+    logger->set_pattern("%l %v");
+    spdlog::set_default_logger(logger);
+    services().prefs = &prefs_;
+    services().clips = &clips_;
+    services().audio = &audio_;
+    services().physics = &physics_;
+    services().input = &input_;
+    services().clock = &clock_;
+    install_world(engine_);
+    input_.set_screen_size(1280, 720);
+    ui::set_screen_size(1280, 720);
+    ui::reset();
+    engine_.add_system(SystemPhase::Input, "input", [this](float) { input_.begin_frame(); });
+    input_.add_frame_listener([](Input& in) {
+      for (const Touch& t : in.touches()) {
+        if (t.phase == TouchPhase::kStationary) continue;
+        const ui::PointerPhase phase = t.phase == TouchPhase::kBegan   ? ui::PointerPhase::kDown
+                                       : t.phase == TouchPhase::kMoved ? ui::PointerPhase::kMove
+                                       : t.phase == TouchPhase::kEnded ? ui::PointerPhase::kUp
+                                                                       : ui::PointerPhase::kCancel;
+        ui::pointer(t.id, in.to_top_left(t.position), phase);
+      }
+    });
+    engine_.tracer().capture(true);
+  }
+  ~ContentTest() override {
+    engine_.load_scene_json(Json{{"objects", Json::array()}}, "Empty", "empty.json");
+    ui::reset();
+    services() = Services{};
+    spdlog::set_default_logger(previous_logger_);
+  }
+
+  static Engine::Config config() {
+    Engine::Config c;
+    c.scene_dirs = {kAssets / "scenes"};
+    c.template_dirs = {kAssets / "templates"};
+    c.build_list = shipped_build_list();
+    return c;
+  }
+
+  Engine& engine() { return engine_; }
+  Prefs& prefs() { return prefs_; }
+  Game_Controller& hub() { return Game_Controller::Instance(); }
+  void seconds(double s) {
+    for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine_.step(kFrame);
+  }
+
+  /// Chooses a level as the menus would (or a direct start does) and loads its mission.
+  void start_level(int mission, int level, int vehicle) {
+    hub().totalMissions = 3;
+    hub().totalLevels = 11;
+    hub().selected_Mission = mission;
+    hub().selected_Level = level;
+    hub().active_Car_no = vehicle;
+    const SceneLoadResult r = engine_.load_scene_now("Mission" + std::to_string(mission));
+    ASSERT_TRUE(r.ok) << r.message();
+  }
+
+  /// Every captured line at warning level or above.
+  std::vector<std::string> warnings() const {
+    std::vector<std::string> out;
+    for (const std::string& line : log_->last_formatted())
+      if (line.rfind("warning", 0) == 0 || line.rfind("error", 0) == 0 || line.rfind("critical", 0) == 0)
+        out.push_back(line);
+    return out;
+  }
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "  " + l + "\n";
+    return s;
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log_;
+  std::shared_ptr<spdlog::logger> previous_logger_;
+  Prefs prefs_;
+  AudioClipLibrary clips_;
+  SilentAudioBackend audio_;
+  PhysicsWorld physics_;
+  Input input_;
+  SystemClock clock_;
+  Engine engine_;
+};
+
+}  // namespace hf::test

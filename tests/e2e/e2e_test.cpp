@@ -1,0 +1,192 @@
+// The whole loop from the outside, by script: the game binary plays from the splash through the
+// menus into the shipped Mission1 and back (the game's bot wins the level), and a second
+// process finds what the first one won.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = HF_SOURCE_DIR;
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("hf_e2e_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult play(const std::string& script_text, const char* name = "play.script") {
+    write_file(dir_ / name, script_text);
+    const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --headless --assets " + (kSource / "assets").string() +
+                            " --prefs " + (dir_ / "prefs.sqlite3").string() + " --script " + (dir_ / name).string() +
+                            " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int status = pclose(p);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  std::string script(const char* file) { return read_file(kSource / "tests/e2e" / file); }
+
+  fs::path dir_;
+};
+
+using nlohmann::json;
+
+/// The object at a slash path from the scene's roots, or null.
+const json* object_at(const json& scene, const std::string& path) {
+  const json* list = &scene.at("objects");
+  const json* found = nullptr;
+  std::stringstream parts(path);
+  for (std::string name; std::getline(parts, name, '/');) {
+    found = nullptr;
+    for (const json& o : *list)
+      if (o.value("name", "") == name) found = &o;
+    if (found == nullptr) return nullptr;
+    static const json kNone = json::array();
+    list = found->contains("children") ? &found->at("children") : &kNone;
+  }
+  return found;
+}
+
+const json* component(const json* object, const char* type) {
+  if (object == nullptr || !object->contains("components")) return nullptr;
+  for (const json& c : object->at("components"))
+    if (c.at("type") == type) return &c;
+  return nullptr;
+}
+
+/// What winning level 1 of mission 1 pays: every enemy of its waves pays its template's death
+/// score, read from the scene and the templates as the level controller reads them.
+int level_one_gold(const std::string& mission_text) {
+  const json scene = json::parse(mission_text);
+  const json* controller = nullptr;
+  for (const json& root : scene.at("objects"))
+    if (const json* c = component(&root, "Scene_Controller")) controller = c;
+  if (controller == nullptr) return -1;
+  const json& fields = controller->at("fields");
+  const json* missions = component(object_at(scene, fields.at("ref_modes").at(1).get<std::string>()), "MissionMetas");
+  if (missions == nullptr) return -1;
+  const json* level =
+      component(object_at(scene, missions->at("fields").at("ref_levelMetas").at(0).get<std::string>()), "LevelMeta");
+  if (level == nullptr) return -1;
+  static const char* kKinds[] = {"none", "bear", "lion",     "elephant", "wolf", "rhinoceros",
+                                 "stag", "bull", "kingkong", "giraffe",  "zebra"};
+  const std::string kind = level->at("fields").at("ref_SelectedEnemy").get<std::string>();
+  const auto at = std::find(std::begin(kKinds), std::end(kKinds), kind);
+  if (at == std::begin(kKinds) || at == std::end(kKinds)) return -1;
+  const std::string tmpl = fields.at("ref_enemies_List").at(at - std::begin(kKinds) - 1).get<std::string>();
+  const json creature = json::parse(read_file(kSource / "assets/templates" / (tmpl + ".json")));
+  const json* brain = nullptr;
+  for (const json& c : creature.at("components"))
+    if (c.at("type") == "Enemy_AI") brain = &c;
+  if (brain == nullptr) return -1;
+  int enemies = 0;
+  for (const json& wave : level->at("fields").at("ref_desire_Level").at("ref_total_Waves")) enemies += wave.get<int>();
+  return enemies * brain->at("fields").value("death_score", 100);
+}
+
+TEST_F(EndToEnd, TheFirstSessionWinsALevelAndTheNextStartStillHasIt) {
+  const fs::path mission = kSource / "assets/scenes/Mission1.json";
+  if (!fs::exists(mission)) GTEST_SKIP() << "no Mission1 scene is shipped yet";
+  const int won = level_one_gold(read_file(mission));
+  ASSERT_GT(won, 0) << "mission 1's first level pays nothing: its data is not what this test reads";
+  const std::string gold = std::to_string(won);
+  RunResult first = play(replace_all(script("first_run.script"), "@GOLD@", gold));
+  ASSERT_EQ(first.exit_code, 0) << first.output;
+  EXPECT_THAT(first.output, ::testing::HasSubstr("autoplay: the level was won"));
+  EXPECT_THAT(first.output, ::testing::HasSubstr("steps passed"));
+
+  RunResult again = play(replace_all(script("restart.script"), "@GOLD@", gold));
+  ASSERT_EQ(again.exit_code, 0) << again.output;
+}
+
+TEST_F(EndToEnd, AFailedExpectationEndsTheRunNamingItsLine) {
+  RunResult r = play("wait 3.5\n# the fresh player has no gold\nexpect-text MenuCanvas/TopBar/Gold 5\nwait 100\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("play.script:3: expect-text MenuCanvas/TopBar/Gold 5: "
+                                             "'MenuCanvas/TopBar/Gold' shows \"0\""));
+  EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr("steps passed")));
+}
+
+TEST_F(EndToEnd, AButtonThatIsNotThereFailsTheClick) {
+  RunResult r = play("wait 3.5\nclick MenuCanvas/MainMenu/Nope\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("play.script:2: click MenuCanvas/MainMenu/Nope:"));
+}
+
+TEST_F(EndToEnd, AScriptThatCannotBeReadStopsBeforeTheGameStarts) {
+  RunResult unknown = play("wait 1\njump 3\n");
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_THAT(unknown.output, ::testing::HasSubstr("play.script:2: jump 3: unknown step 'jump'"));
+  RunResult bad_key = play("key Escpe\n", "key.script");
+  EXPECT_EQ(bad_key.exit_code, 2);
+  EXPECT_THAT(bad_key.output, ::testing::HasSubstr("key.script:1: key Escpe: 'Escpe' is not a key name"));
+  RunResult quote = play("click \"MenuCanvas/Main\n", "quote.script");
+  EXPECT_EQ(quote.exit_code, 2);
+  EXPECT_THAT(quote.output, ::testing::HasSubstr("quote.script:1: click \"MenuCanvas/Main: a quote is not closed"));
+  RunResult empty = play("# nothing to do\n", "empty.script");
+  EXPECT_EQ(empty.exit_code, 0) << "an empty script has nothing to fail";
+}
+
+TEST_F(EndToEnd, AMissingScriptFileIsNamed) {
+  const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --headless --prefs " + (dir_ / "p.sqlite3").string() +
+                          " --script " + (dir_ / "no.script").string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  EXPECT_THAT(out, ::testing::HasSubstr("no.script: the script cannot be read"));
+}
+
+TEST_F(EndToEnd, AutoplayNeedsALevel) {
+  RunResult r = play("wait 3.5\nautoplay\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("play.script:2: autoplay: no level is running"));
+}
+
+}  // namespace

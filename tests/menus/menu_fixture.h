@@ -1,0 +1,155 @@
+#pragma once
+// The menu scene as a player meets it: the shipped scenes (and the Menu* fixtures of
+// tests/data/scenes), an empty in-memory preference store, a clock the test sets, silent
+// audio that records every click, and an input service whose back key the test holds. Buttons are pressed through
+// the widget layer exactly as a finger would, so a covered or hidden button is not pressed.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Constants.h"
+#include "core/Game_Controller.h"
+#include "menus/Application_Quit.h"
+#include "platform/audio/audio_clip_library.h"
+#include "platform/audio/silent_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/services.h"
+#include "platform/kits/localisation/localisation.h"
+#include "platform/locale/date_time.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
+#include "platform/input/input.h"
+#include "platform/mainqueue/main_queue.h"
+
+namespace hf::test {
+
+inline constexpr float kMenuFrame = 1.0f / 60.0f;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  MenuTest()
+      : prefs_(Prefs::open_in_memory()),
+        clips_(std::string(HF_SOURCE_DIR) + "/assets/sounds"),
+        clock_(*LocalDateTime::from_fields(2026, 3, 14, 9, 30, 0)),
+        engine_(std::make_unique<Engine>(config())) {
+    services().prefs = &prefs_;
+    services().audio = &audio_;
+    services().clips = &clips_;
+    services().clock = &clock_;
+    ui::set_screen_size(1280, 720);
+    ui::reset();
+    Localisation::reset();
+    Localisation::set_folder(std::string(HF_SOURCE_DIR) + "/assets/locales");
+    services().input = &input_;
+    engine_->add_system(SystemPhase::Input, "input", [this](float) { input_.begin_frame(); });
+    engine_->add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
+    Application_Quit::reset();
+    Constants::isDialougeScreen = false;
+    Constants::isValidPurchase = false;
+    engine_->tracer().capture(true);
+  }
+  ~MenuTest() override {
+    // The scene's components still reach the services while they are torn down.
+    engine_.reset();
+    services() = Services{};
+  }
+
+  static Engine::Config config() {
+    Engine::Config c;
+    c.scene_dirs = {std::string(HF_SOURCE_DIR) + "/tests/data/scenes", std::string(HF_SOURCE_DIR) + "/assets/scenes"};
+    c.template_dirs = {std::string(HF_SOURCE_DIR) + "/tests/data/templates",
+                       std::string(HF_SOURCE_DIR) + "/assets/templates"};
+    c.build_list = {"Splash", "Main_MenuS", "Mission1", "Mission2", "Mission3"};
+    return c;
+  }
+
+  Prefs& prefs() { return prefs_; }
+  Engine& engine() { return *engine_; }
+  TestClock& clock() { return clock_; }
+  Game_Controller& hub() { return Game_Controller::Instance(); }
+
+  /// Loads a scene by name and runs its first frame, failing the test with the loader's message.
+  void load(const char* scene) {
+    auto r = engine_->load_scene_now(scene);
+    ASSERT_TRUE(r.ok) << r.message();
+    frames(1);
+  }
+  /// The menu scene after its managers have run.
+  void open_menu() { load("Main_MenuS"); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->step(kMenuFrame);
+  }
+  /// Steps whole frames covering `seconds`, plus one for events landing on the boundary.
+  void run(double seconds) { frames(static_cast<int>(seconds / kMenuFrame) + 1); }
+  /// Long enough for a button's 0.1 s action to have happened.
+  void settle() { run(0.15); }
+
+  SceneObject* at(std::string_view path) {
+    SceneObject* o = engine_->find_path(path);
+    EXPECT_NE(o, nullptr) << "no object at " << path;
+    return o;
+  }
+  bool shown(std::string_view path) {
+    SceneObject* o = at(path);
+    return o != nullptr && o->active_in_hierarchy();
+  }
+  template <class T>
+  T* get(std::string_view path) {
+    SceneObject* o = at(path);
+    T* c = o != nullptr ? o->get_component<T>() : nullptr;
+    EXPECT_NE(c, nullptr) << path;
+    return c;
+  }
+  std::string text(std::string_view path) {
+    auto* t = get<ui::Text>(path);
+    return t != nullptr ? t->text : "<no text>";
+  }
+  /// Presses the widget at `path` as a finger would and lets its action happen.
+  void tap(std::string_view path) {
+    const ui::ClickResult r = ui::click(path);
+    ASSERT_TRUE(r.ok()) << path << ": " << r.message;
+    settle();
+  }
+  /// Presses without waiting for the action.
+  ui::ClickResult press(std::string_view path) { return ui::click(path); }
+
+  /// Button clicks heard so far.
+  int clicks() const {
+    int n = 0;
+    for (const auto& e : audio_.events()) n += e.kind == AudioEventKind::kOneShot && e.clip == "button_click";
+    return n;
+  }
+  /// Captured trace lines of one event, oldest first.
+  std::vector<Json> events(std::string_view name) {
+    std::vector<Json> out;
+    for (const Json& line : engine_->tracer().captured())
+      if (line["event"] == name) out.push_back(line);
+    return out;
+  }
+  int gold() { return prefs_.get_int("Gold", 0); }
+
+  /// Holds or lets go of the device back key (Escape), from the next frame on.
+  void hold_back_key(bool held) {
+    if (held)
+      input_.press_key("Escape");
+    else
+      input_.release_key("Escape");
+  }
+  Input& input() { return input_; }
+  SilentAudioBackend& audio() { return audio_; }
+
+ private:
+  Prefs prefs_;
+  SilentAudioBackend audio_;
+  AudioClipLibrary clips_;
+  TestClock clock_;
+  Input input_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace hf::test

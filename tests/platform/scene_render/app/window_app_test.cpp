@@ -1,0 +1,128 @@
+// The window frontend from the outside: screenshots of a scene, and what happens when there is
+// no display to open a window on.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/net/picture.h"
+
+namespace {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+RunResult run(const std::string& args, const std::string& env = {}) {
+  const std::string cmd = env + " " + std::string(HF_HUNTFALL_EXE) + " " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+hf::Picture read_png(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  hf::PictureDecodeResult d = hf::decode_picture(bytes);
+  EXPECT_EQ(d.status, hf::PictureDecodeStatus::kOk) << file << ": " << d.error;
+  return std::move(d.picture);
+}
+
+glm::u8vec3 pixel(const hf::Picture& p, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
+  return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
+}
+
+class WindowApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("hf_window_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string common() const {
+    return "--assets " + std::string(HF_SOURCE_DIR) + "/assets --prefs " + path("prefs.sqlite3");
+  }
+  static bool have_display() {
+    const char* d = std::getenv("DISPLAY");
+    return d != nullptr && *d != '\0';
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(WindowApp, ScreenshotOfTheShowcaseShowsTheSceneAndItsHud) {
+  if (!have_display()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  const RunResult r = run(common() + " --scene Showcase --screenshot " + path("shot.png") +
+                          " --frames 3 --width 640 --height 360");
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("first frame drawn"));
+  const hf::Picture shot = read_png(path("shot.png"));
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 360);
+  const glm::u8vec3 sky = pixel(shot, 320, 40);
+  EXPECT_GT(sky.b, sky.r + 30) << "sky at the top";
+  // Not blank: the middle band holds many different colours (animals, cars, ground, water).
+  int changes = 0;
+  for (int x = 4; x < 640; x += 4) {
+    const glm::u8vec3 a = pixel(shot, x - 4, 190), b = pixel(shot, x, 190);
+    changes += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40;
+  }
+  EXPECT_GT(changes, 8);
+  // The HUD's health bar sits at the bottom left (canvas 1280x720 scaled by a half).
+  const glm::u8vec3 bar = pixel(shot, 60, 360 - 20);
+  EXPECT_GT(bar.r, bar.g + 80) << "health bar";
+}
+
+TEST_F(WindowApp, TheSameScreenshotTwiceIsTheSamePicture) {
+  if (!have_display()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  const std::string args = common() + " --scene Showcase --frames 4 --width 320 --height 180 --screenshot ";
+  ASSERT_EQ(run(args + path("a.png")).exit_code, 0);
+  ASSERT_EQ(run(args + path("b.png")).exit_code, 0);
+  EXPECT_EQ(read_png(path("a.png")).pixels, read_png(path("b.png")).pixels)
+      << "a screenshot run steps a fixed frame time, so frame N is always the same";
+}
+
+TEST_F(WindowApp, WithoutADisplayItSaysSoAndRunsHeadless) {
+  const RunResult plain = run(common() + " --scene Showcase --frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(plain.exit_code, 0) << plain.output;
+  EXPECT_THAT(plain.output, ::testing::HasSubstr("running headless"));
+
+  const RunResult shot = run(common() + " --scene Showcase --screenshot " + path("x.png"),
+                             "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(shot.exit_code, 2);
+  EXPECT_THAT(shot.output, ::testing::HasSubstr("cannot take a screenshot without a window"));
+  EXPECT_FALSE(std::filesystem::exists(path("x.png")));
+}
+
+TEST_F(WindowApp, BadWindowOptionsAreRefused) {
+  EXPECT_NE(run("--headless --screenshot " + path("y.png")).exit_code, 0) << "a screenshot needs a window";
+  EXPECT_NE(run("--width 0").exit_code, 0);
+  EXPECT_NE(run("--height -4").exit_code, 0);
+  const RunResult unwritable = run(common() + " --scene Showcase --frames 1 --width 64 --height 64 --screenshot " +
+                                   path("no/such/folder/z.png"));
+  if (have_display()) {
+    EXPECT_EQ(unwritable.exit_code, 1);
+    EXPECT_THAT(unwritable.output, ::testing::HasSubstr("no/such/folder/z.png"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,698 @@
+#include "mission.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+namespace levelgen {
+
+namespace {
+
+using namespace std::string_literals;
+
+// The HUD is laid out for a 1280 x 720 landscape screen and scaled half by width, half by
+// height, so it stays usable from 4:3 tablets to 21:9 phones.
+const glm::vec2 kReference{1280.0f, 720.0f};
+
+constexpr glm::vec2 kTopLeft{0.0f, 0.0f};
+constexpr glm::vec2 kTop{0.5f, 0.0f};
+constexpr glm::vec2 kTopRight{1.0f, 0.0f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f};
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kRight{1.0f, 0.5f};
+constexpr glm::vec2 kBottomLeft{0.0f, 1.0f};
+constexpr glm::vec2 kBottomRight{1.0f, 1.0f};
+
+constexpr uint32_t kPanelInk = 0x1E2A1E;
+constexpr uint32_t kGold = 0xF2C14E;
+
+const std::string kUi = paths::kGameUi;
+
+// A flat rectangle.
+J panel_image(J& o, uint32_t rgb, float alpha = 1.0f, bool catches_touches = true) {
+  component(o, "Image", J{{"color", colour(rgb, alpha)}, {"raycast_target", catches_touches}});
+  return o;
+}
+
+// A button with a caption, calling `bindings` on click.
+J button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
+         J on_click, uint32_t rgb = 0x3B4A32, float font = 22.0f) {
+  J o = widget(name, anchor, anchor, pos, size);
+  panel_image(o, rgb, 0.85f);
+  component(o, "Button", J{{"on_click", std::move(on_click)}});
+  child(o, label("Caption", caption, font));
+  return o;
+}
+
+// A hold-down button: press and release bindings (the shooter controls are one-frame pulses).
+J hold_button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
+              J on_down, J on_up, uint32_t rgb = 0x3B4A32, float font = 20.0f) {
+  J o = widget(name, anchor, anchor, pos, size);
+  panel_image(o, rgb, 0.75f);
+  component(o, "Button", J{{"on_down", std::move(on_down)}, {"on_up", std::move(on_up)}});
+  child(o, label("Caption", caption, font));
+  return o;
+}
+
+J ui_click(std::string_view arg) { return J::array({call(kUi, "UIController", "ButtonClicked", std::string(arg))}); }
+J kit(std::string_view method) { return J::array({call(paths::kHud, "UI_Controller", method)}); }
+
+J text_widget(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view text, float font,
+              std::string_view align, uint32_t rgb = 0xFFFFFF) {
+  J o = widget(name, anchor, anchor, pos, size);
+  component(o, "Text", J{{"text", std::string(text)}, {"font_size", font}, {"color", colour(rgb)},
+                         {"alignment", std::string(align)}, {"vertical_alignment", "middle"}});
+  return o;
+}
+
+J full_screen(std::string_view name, uint32_t rgb, float alpha) {
+  J o = object(name);
+  component(o, "UIRect", stretch());
+  panel_image(o, rgb, alpha);
+  return o;
+}
+
+J stick(std::string_view name, std::string_view joystick, const std::string& path, glm::vec2 pos, float side) {
+  J o = widget(name, kBottomLeft, kBottomLeft, pos, {side, side});
+  panel_image(o, 0x000000, 0.28f);
+  J thumb = widget("Thumb", kCentre, kCentre, {0.0f, 0.0f}, {side * 0.42f, side * 0.42f});
+  panel_image(thumb, 0xFFFFFF, 0.55f, false);
+  child(o, std::move(thumb));
+  component(o, "VirtualJoystick",
+            J{{"joystick_name", std::string(joystick)}, {"dead_zone", 0.12}, {"thumb", path + "/Thumb"}});
+  return o;
+}
+
+J crosshair() {
+  // A dot with four ticks, white: it must show on sky, grass and rock alike.
+  J o = widget("Crosshair", kCentre, kCentre, {0.0f, 0.0f}, {6.0f, 6.0f});
+  panel_image(o, 0xFFFFFF, 1.0f, false);
+  const struct {
+    const char* name;
+    glm::vec2 at;
+    glm::vec2 size;
+  } ticks[] = {{"Up", {0.0f, -14.0f}, {3.0f, 12.0f}},
+               {"Down", {0.0f, 14.0f}, {3.0f, 12.0f}},
+               {"Left", {-14.0f, 0.0f}, {12.0f, 3.0f}},
+               {"Right", {14.0f, 0.0f}, {12.0f, 3.0f}}};
+  for (const auto& t : ticks) {
+    J tick = widget(t.name, kCentre, kCentre, t.at, t.size);
+    panel_image(tick, 0xFFFFFF, 0.95f, false);
+    child(o, std::move(tick));
+  }
+  return o;
+}
+
+J gameplay_widgets() {
+  const std::string g = paths::kGameplay;
+  J root = object("Gameplay");
+  component(root, "UIRect", stretch());
+
+  // Health and medical kits, top left.
+  J back = widget("HealthBack", kTopLeft, kTopLeft, {20.0f, 18.0f}, {300.0f, 28.0f});
+  panel_image(back, 0x000000, 0.55f, false);
+  J bar = object("HealthBar");
+  component(bar, "UIRect", stretch(3.0f));
+  component(bar, "Image", J{{"color", colour(0x00FF00)}, {"fill_amount", 1.0}, {"raycast_target", false}});
+  child(back, std::move(bar));
+  child(root, std::move(back));
+  child(root, text_widget("MedKits", kTopLeft, {330.0f, 18.0f}, {70.0f, 28.0f}, "1", 22.0f, "left"));
+  child(root, button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL", kit("consume_Health"), 0x7A2E2E));
+
+  // Time, score and the kill count, top middle and top right.
+  child(root, text_widget("RemainingTime", kTop, {0.0f, 12.0f}, {220.0f, 46.0f}, "", 36.0f, "center"));
+  child(root, button("Pause", kTopRight, {-20.0f, 14.0f}, {70.0f, 56.0f}, "II", ui_click("Pause"), 0x2E3A2E, 28.0f));
+  child(root, text_widget("EnemiesLeft", kTopRight, {-104.0f, 14.0f}, {170.0f, 30.0f}, "", 24.0f, "right"));
+  child(root, text_widget("Score", kTopRight, {-104.0f, 44.0f}, {170.0f, 28.0f}, "0", 22.0f, "right", kGold));
+  J map = widget("Minimap", kTopRight, kTopRight, {-20.0f, 80.0f}, {150.0f, 150.0f});
+  panel_image(map, 0x0B1A0B, 0.45f, false);
+  component(map, "Minimap",
+            J{{"tracked", J::array({paths::kCar, paths::kFpsPlayer})}, {"range", 120.0}, {"blip_tag", "Enemy"}});
+  child(root, std::move(map));
+  J pop_score = text_widget("AnimatedScore", kCentre, {0.0f, -150.0f}, {260.0f, 60.0f}, "", 44.0f, "center", kGold);
+  child(root, std::move(pop_score));
+  child(root, text_widget("AnimatedTime", kCentre, {0.0f, -96.0f}, {260.0f, 50.0f}, "", 36.0f, "center", 0x9FE8FF));
+
+  child(root, crosshair());
+  child(root, text_widget("Ammo", kBottomRight, {-30.0f, -214.0f}, {170.0f, 30.0f}, "", 24.0f, "right"));
+
+  // Driving: pedals on the right, the wheel (or left and right buttons) on the left.
+  J car = object("CarButtons");
+  component(car, "UIRect", stretch());
+  auto pedal = [](std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
+                  std::string_view kind) {
+    J o = widget(name, anchor, anchor, pos, size);
+    panel_image(o, 0x3B4A32, 0.75f);
+    component(o, "CarPedal", J{{"kind", std::string(kind)}});
+    child(o, label("Caption", caption, 22.0f));
+    return o;
+  };
+  child(car, pedal("Accelerate", kBottomRight, {-30.0f, -30.0f}, {130.0f, 160.0f}, "GAS", "accelerate"));
+  child(car, pedal("Brake", kBottomRight, {-180.0f, -30.0f}, {120.0f, 110.0f}, "BRAKE", "brake"));
+  child(car, pedal("Left", kLeft, {24.0f, 30.0f}, {100.0f, 100.0f}, "<", "left"));
+  child(car, pedal("Right", kLeft, {134.0f, 30.0f}, {100.0f, 100.0f}, ">", "right"));
+  J wheel = widget("SteeringWheel", kBottomLeft, kBottomLeft, {36.0f, -36.0f}, {220.0f, 220.0f});
+  panel_image(wheel, 0x000000, 0.3f);
+  J rim = object("Rim");
+  component(rim, "UIRect", stretch(30.0f));
+  panel_image(rim, 0xFFFFFF, 0.25f, false);
+  child(wheel, std::move(rim));
+  component(wheel, "SteeringWheel", J{{"max_turn", 180.0}});
+  child(car, std::move(wheel));
+  child(car, button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
+                    J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f));
+  child(root, std::move(car));
+
+  // On foot: the walking stick on the left, the shooter's buttons on the right.
+  J foot = object("ShooterButtons");
+  component(foot, "UIRect", stretch());
+  child(foot, hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE", kit("weapon_Fire_Down"),
+                          kit("weapon_Fire_UP"), 0x8C2A1E, 26.0f));
+  child(foot, hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM", kit("weapon_Zoom_Down"),
+                          kit("weapon_Zoom_UP")));
+  child(foot, hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP", kit("Jump_Pressed"),
+                          kit("Jump_UP")));
+  child(foot, hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN", kit("weapon_Switch_Down"),
+                          kit("weapon_Switch_UP")));
+  J pick = hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
+                       kit("invenotry_Pick_Up"));
+  inactive(pick);
+  child(foot, std::move(pick));
+  child(foot, stick("MoveStick", "MovingPlayer", g + "/ShooterButtons/MoveStick", {36.0f, -36.0f}, 220.0f));
+  child(root, std::move(foot));
+
+  // The vehicle switch stays on in every mode; the helicopter has its own stick and slider.
+  child(root, button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
+                     J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E, 20.0f));
+  child(root, stick("HeliStick", "HeliStick", g + "/HeliStick", {36.0f, -36.0f}, 220.0f));
+  J slider = widget("HeliSlider", kBottomRight, kBottomRight, {-40.0f, -40.0f}, {64.0f, 300.0f});
+  panel_image(slider, 0x000000, 0.35f);
+  J handle = object("Handle");
+  component(handle, "UIRect", stretch(4.0f));
+  panel_image(handle, 0xFFFFFF, 0.6f, false);
+  child(slider, std::move(handle));
+  component(slider, "ScrollBar",
+            J{{"value", 0.5}, {"size", 0.2}, {"direction", "bottom_to_top"}, {"handle_rect", g + "/HeliSlider/Handle"},
+              {"on_up", J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Deselect_Scroll_Bar")})}});
+  child(root, std::move(slider));
+  return root;
+}
+
+// Labels with a text key show it in the player's language (the English text is what shows
+// until the language layer has rewritten it).
+J& localised(J& o, std::string_view text_key) {
+  component(o, "Text_Handler", J{{"txt_Name", std::string(text_key)}});
+  return o;
+}
+
+J dialog_box(std::string_view title, std::string_view text_key, float height) {
+  J box = widget("Box", kCentre, kCentre, {0.0f, 0.0f}, {460.0f, height});
+  panel_image(box, kPanelInk, 0.95f);
+  J head = widget("Title", kTop, kTop, {0.0f, 18.0f}, {420.0f, 56.0f});
+  component(head, "Text", J{{"text", std::string(title)}, {"font_size", 40.0}, {"color", colour(kGold)},
+                            {"alignment", "center"}, {"vertical_alignment", "middle"}});
+  localised(head, text_key);
+  child(box, std::move(head));
+  return box;
+}
+
+J pause_panel() {
+  J o = full_screen("PausePanel", 0x000000, 0.55f);
+  inactive(o);
+  component(o, "PausePanel");
+  component(o, "Animator",
+            J{{"states", J::array({J{{"name", "Idle"}, {"length", 1.0}, {"loop", true}}, J{{"name", "Pause"}, {"length", 0.5}},
+                                   J{{"name", "Pauser"}, {"length", 0.5}}})},
+              {"default_state", "Idle"},
+              {"update_mode", "unscaled"}});
+  component(o, "Dialouge_Anims", J{{"ref_dialouge_name", "pause"}});
+  J box = dialog_box("PAUSED", "gpaused", 380.0f);
+  child(box, button("Resume", kTop, {0.0f, 100.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f));
+  child(box, button("Restart", kTop, {0.0f, 184.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")));
+  child(box, button("Home", kTop, {0.0f, 268.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
+  child(o, std::move(box));
+  return o;
+}
+
+J complete_panel() {
+  const std::string p = std::string(paths::kHud) + "/CompletePanel/Box";
+  J o = full_screen("CompletePanel", 0x000000, 0.5f);
+  inactive(o);
+  component(o, "GameCompletePanel",
+            J{{"ref_reward", p + "/Reward"}, {"ref_used_bullets", p + "/Bullets"}, {"ref_killed_animals", p + "/Killed"}});
+  J box = dialog_box("LEVEL COMPLETE", "gcompleted", 430.0f);
+  const char* rows[] = {"Reward", "Bullets", "Killed"};
+  const char* names[] = {"Reward", "Shots", "Animals"};
+  const char* keys[] = {"reward", "bulletsused", "animalkilled"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = 96.0f + 46.0f * static_cast<float>(i);
+    J caption = text_widget(fmt::format("{}Label", rows[i]), kTop, {-70.0f, y}, {200.0f, 40.0f}, names[i], 26.0f, "left");
+    child(box, std::move(localised(caption, keys[i])));
+    child(box, text_widget(rows[i], kTop, {110.0f, y}, {140.0f, 40.0f}, "0", 26.0f, "right", kGold));
+  }
+  child(box, button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), 0x3E6B2E, 24.0f));
+  child(box, button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart")));
+  child(box, button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home")));
+  child(o, std::move(box));
+  return o;
+}
+
+J failed_panel() {
+  J o = full_screen("FailedPanel", 0x200000, 0.55f);
+  inactive(o);
+  component(o, "LevelFailedPanel");
+  component(o, "GameOverPanel");
+  J box = dialog_box("LEVEL FAILED", "gfailed", 300.0f);
+  child(box, button("Restart", kTop, {0.0f, 104.0f}, {300.0f, 64.0f}, "TRY AGAIN", ui_click("Restart"), 0x3E6B2E, 26.0f));
+  child(box, button("Home", kTop, {0.0f, 188.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
+  child(o, std::move(box));
+  return o;
+}
+
+J hud() {
+  const std::string h = paths::kHud;
+  J o = object(paths::kHud);
+  component(o, "Canvas", J{{"reference_resolution", vec(kReference)}, {"match_width_or_height", 0.5}, {"sort_order", 0}});
+  component(o, "UI_Controller",
+            J{{"ref_painObj", h + "/Pain"},
+              {"ref_pickUP_btn", h + "/Gameplay/ShooterButtons/PickUp"},
+              {"ref_FPSPlayer_component", paths::kFpsPlayer},
+              {"ref_bullets", h + "/Gameplay/Ammo"},
+              {"ref_painKiller", h + "/Gameplay/MedKits"},
+              {"ref_Health", h + "/Gameplay/HealthBack/HealthBar"},
+              {"default_heal_value", 25.0}});
+  // Screen effects sit under everything that takes touches.
+  J pain = full_screen("Pain", 0xB00000, 0.22f);
+  inactive(pain);
+  pain["components"].back()["fields"]["raycast_target"] = false;
+  component(pain, "DamageSplash", J{{"rf_imgs", J::array({h + "/Pain"})}});
+  child(o, std::move(pain));
+  J flash = full_screen("DamageFlash", 0xFF2A00, 0.35f);
+  inactive(flash);
+  flash["components"].back()["fields"]["raycast_target"] = false;
+  component(flash, "Image_Fader", J{{"fade_duration", 0.5}});
+  child(o, std::move(flash));
+  child(o, gameplay_widgets());
+
+  J skip = button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
+                  J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}), 0x2E3A2E, 26.0f);
+  inactive(skip);
+  child(o, std::move(skip));
+  child(o, pause_panel());
+  child(o, complete_panel());
+  child(o, failed_panel());
+
+  // Home and Next show this screen; its loader opens the menu (the same name for every mission).
+  J loading = full_screen("Loading", 0x0B120B, 1.0f);
+  inactive(loading);
+  J loading_caption = label("Caption", "Loading...", 40.0f);
+  child(loading, std::move(localised(loading_caption, "loading")));
+  component(loading, "loadingScene",
+            J{{"ref_sceneList", J::array({"Main_MenuS", "Main_MenuS", "Main_MenuS"})}, {"ref_selectSceneType", "home"}});
+  child(o, std::move(loading));
+  J black = full_screen("BlackCover", 0x000000, 1.0f);
+  inactive(black);
+  child(o, std::move(black));
+  J cut = full_screen("CutBlack", 0x000000, 1.0f);
+  inactive(cut);
+  child(o, std::move(cut));
+  return o;
+}
+
+J game_ui() {
+  const std::string h = std::string(paths::kHud);
+  const std::string g = paths::kGameplay;
+  J o = object(paths::kGameUi);
+  const J panels = J::array({h + "/PausePanel", h + "/CompletePanel", h + "/FailedPanel"});
+  component(o, "UIController",
+            J{{"ChangeModeButton", g + "/SwitchButton"},
+              {"Remaining_Time", g + "/RemainingTime"},
+              {"ref_crossHair", g + "/Crosshair"},
+              {"ref_skip", h + "/SkipIntro"},
+              {"ref_LoadingScreen", h + "/Loading"},
+              {"ref_gameStatusPanel", panels},
+              {"ref_objs_To_Hide", J::array({g})},
+              {"ref_painObj", h + "/Pain"},
+              {"ref_ammos_Info", g + "/Ammo"},
+              {"ref_HealthBar", g + "/HealthBack/HealthBar"},
+              {"ref_availble_HealthTEXT", g + "/MedKits"},
+              {"ref_basicUI", J::array({g + "/HealthBack", g + "/RemainingTime", g + "/Score", g + "/EnemiesLeft"})},
+              {"ref_damgaeFader", h + "/DamageFlash"}});
+  component(o, "GamePlayCanvasPanel", J{{"ref_LoadingScreen", h + "/Loading"}, {"ref_gameStatusPanel", panels}});
+  return o;
+}
+
+J managers_settings() {
+  J o = object("Constants");
+  component(o, "Constants");
+  return o;
+}
+
+J managers_sound() {
+  J o = object("Sound_Controller");
+  component(o, "AudioSource", J{{"clip", "music_loop"}, {"loop", true}, {"volume", 0.6}});
+  component(o, "Sound_Controller",
+            J{{"ButtonSound", "button_click"},
+              {"gameComplete", "level_complete"},
+              {"gameFailed", "level_failed"},
+              {"cage_hit", "cage_hit"},
+              {"ref_bombPlanted", "bomb_planted"},
+              {"ref_bombDefused", "bomb_defused"},
+              {"ref_terrorsitWin", "enemy_win"},
+              {"VoiceOvers", J::array({"vo_01", "vo_02", "vo_03", "vo_04", "vo_05", "vo_06"})},
+              {"DeathVoiceOvers", J::array({"vo_death_01", "vo_death_02", "vo_death_03"})},
+              {"ref_whistles", J::array({"whistle_01", "whistle_02", "whistle_03"})}});
+  return o;
+}
+
+// Each mission has its own light: high savanna noon, a golden afternoon, a hazy dusk.
+J sun(int mission) {
+  struct Palette {
+    uint32_t sun, zenith, horizon, ground, amb_sky, amb_ground;
+    float intensity, fog_start, fog_end;
+    glm::vec3 angle;
+  };
+  const Palette palettes[] = {
+      {0xFFF1DC, 0x3F7DC8, 0xBFD8EC, 0x8C9A7A, 0x8E9FB8, 0x6B5E49, 1.15f, 80.0f, 340.0f, {42.0f, -35.0f, 0.0f}},
+      {0xFFD9A8, 0x4E78B8, 0xE8CFA4, 0x9A8A66, 0x9C9A9E, 0x6E5A40, 1.1f, 70.0f, 300.0f, {28.0f, 60.0f, 0.0f}},
+      {0xF5B98A, 0x2E4A7A, 0xC9A48E, 0x7A7060, 0x7E7E96, 0x5A4A40, 1.0f, 55.0f, 260.0f, {18.0f, 140.0f, 0.0f}},
+  };
+  const Palette& p = palettes[mission - 1];
+  J o = object("Sun");
+  turned(o, p.angle);
+  component(o, "Light",
+            J{{"color", colour(p.sun)},
+              {"intensity", p.intensity},
+              {"shadows", true},
+              {"shadow_distance", 80.0},
+              {"sky_zenith", colour(p.zenith)},
+              {"sky_horizon", colour(p.horizon)},
+              {"sky_ground", colour(p.ground)},
+              {"ambient_sky", colour(p.amb_sky)},
+              {"ambient_ground", colour(p.amb_ground)},
+              {"fog", true},
+              {"fog_color", colour(p.horizon)},
+              {"fog_start", p.fog_start},
+              {"fog_end", p.fog_end}});
+  return o;
+}
+
+J level_controller(int mission) {
+  const std::string g = paths::kGameplay;
+  J modes = J::array();
+  for (int m = 0; m <= kMissions; ++m) modes.push_back(fmt::format("Missions/Mission{}", m));
+  J o = object("LevelController");
+  component(o, "Scene_Controller",
+            J{{"ref_enemies_List", enemy_templates()},
+              {"ref_Player_Hit_Pts", J::array({paths::kFpsPivot})},
+              {"hit_Index", 0},
+              {"Enemies_Left", g + "/EnemiesLeft"},
+              {"static_score", g + "/Score"},
+              {"animated_score", g + "/AnimatedScore"},
+              {"animated_time", g + "/AnimatedTime"},
+              {"ref_playerWeapon", paths::kWeapons},
+              {"ref_FPSPlayer", paths::kFpsPlayer},
+              {"ref_modes", std::move(modes)},
+              {"Blood_Effect", "Blood_Splash"}});
+  (void)mission;
+  return o;
+}
+
+J missions(int mission) {
+  J root = object("Missions");
+  for (int m = 0; m <= kMissions; ++m) {
+    J o = object(fmt::format("Mission{}", m));
+    J fields = J::object();
+    // Entry N is mission N; the others stay empty, as only this mission's scene is opened for it.
+    if (m == mission) {
+      J list = J::array();
+      for (int l = 1; l <= kLevelsPerMission; ++l) list.push_back(fmt::format("LevelData/Level{}", l));
+      fields["ref_levelMetas"] = std::move(list);
+    }
+    component(o, "MissionMetas", std::move(fields));
+    child(root, std::move(o));
+  }
+  return root;
+}
+
+J weapon(std::string_view name, std::string_view kind, float damage, float rate, bool automatic, int magazine, int reserve,
+         float reload, float zoom) {
+  J w{{"name", std::string(name)}, {"kind", std::string(kind)}, {"damage", damage}, {"fire_rate", rate},
+      {"automatic", automatic}, {"magazine_size", magazine}, {"bullets_left", magazine}, {"reserve_ammo", reserve},
+      {"reload_seconds", reload}, {"zoom_fov", zoom}};
+  if (kind == "arrow") w["arrow_speed"] = 75.0;
+  return w;
+}
+
+// The weapon order: the first two are always carried (the car's first weapon, then the
+// helicopter's), the rest once bought in the store.
+J weapons_object() {
+  J o = object(paths::kWeapons);
+  component(o, "FpsWeapons",
+            J{{"player", paths::kFpsPlayer},
+              {"normal_fov", 60.0},
+              {"weapons", J::array({weapon("rifle", "ray", 35, 5, false, 30, 150, 1.6f, 30),
+                                    weapon("sniper", "ray", 100, 1.2f, false, 5, 40, 2.2f, 18),
+                                    weapon("shotgun", "ray", 70, 1.2f, false, 6, 36, 2.0f, 45),
+                                    weapon("smg", "ray", 20, 11, true, 40, 200, 1.4f, 45),
+                                    weapon("pistol", "ray", 25, 4, false, 12, 72, 1.2f, 45),
+                                    weapon("bow", "arrow", 60, 1, false, 1, 30, 0.8f, 35),
+                                    weapon("crossbow", "arrow", 80, 0.8f, false, 1, 24, 1.2f, 25),
+                                    weapon("assault", "ray", 30, 9, true, 30, 180, 1.8f, 35)})}});
+  component(o, "WeaponsHandler");
+  return o;
+}
+
+J player_car() {
+  const std::string c = paths::kCar;
+  const std::string g = paths::kGameplay;
+  J car = object(paths::kCar);
+  at(car, {0.0f, 6.0f, -70.0f});
+  // The chassis box sits above the wheels: its floor clears the ground by about 0.6 m.
+  component(car, "Collider", J{{"shape", "box"}, {"center", vec(glm::vec3(0.0f, 0.35f, 0.0f))}, {"size", vec(glm::vec3(1.9f, 0.9f, 4.1f))}});
+  component(car, "Rigidbody", J{{"mass", 1200.0}});
+  component(car, "CarController",
+            J{{"wheel_base", 2.6}, {"track", 1.6}, {"wheel_radius", 0.4}, {"max_engine_force", 3200.0}, {"max_steer_angle", 30.0},
+              {"accelerate_pedal", g + "/CarButtons/Accelerate"}, {"brake_pedal", g + "/CarButtons/Brake"},
+              {"left_pedal", g + "/CarButtons/Left"}, {"right_pedal", g + "/CarButtons/Right"},
+              {"steering_wheel", g + "/CarButtons/SteeringWheel"}});
+  component(car, "Player_Handler",
+            J{{"All_Birds", J::array({"Flock_Bird"})},
+              {"Flying_Places_back", J::array({c + "/BirdMarkers/B1", c + "/BirdMarkers/B2", c + "/BirdMarkers/B3"})}});
+  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true}});
+
+  // Wheels hang 0.75 m below the chassis origin at rest (suspension 0.35 + radius 0.4), so the
+  // model, whose tyres stand on its y = 0, is drawn that far down.
+  J body = object("Body");
+  at(body, {0.0f, -0.75f, 0.0f});
+  component(body, "MeshRenderer", J{{"model", "jeep"}});
+  child(car, std::move(body));
+
+  // Where the shooter rides, hidden, and so where it stands when it gets out: beside the
+  // driver's door, on the ground.
+  const glm::vec3 door{1.6f, -0.7f, 0.1f};
+  J seat = object("Seat");
+  at(seat, door);
+  child(car, std::move(seat));
+
+  J character = object("Character");
+  at(character, {-0.42f, -0.65f, 0.1f});
+  component(character, "Animator",
+            J{{"default_state", "idle"},
+              {"states", J::array({J{{"name", "idle"}, {"length", 1.0}, {"loop", true}}, J{{"name", "C_PickUP_Down"}, {"length", 1.5}}})}});
+  component(character, "MeshRenderer", J{{"model", "soldier"}, {"seed", 4}});
+  child(car, std::move(character));
+
+  // The shooter rides in the car until it is put in its seat (or in the helicopter).
+  J fps = object("FPS Player");
+  at(fps, door);
+  component(fps, "InputControl");
+  component(fps, "FpsPlayer",
+            J{{"walk_speed", 4.5}, {"sprint_speed", 7.5}, {"camera_pivot", std::string(paths::kFpsCamera)},
+              {"weapons", paths::kWeapons}, {"crosshair", g + "/Crosshair"}, {"look_sensitivity", 0.2}});
+  J eye = object("FPS Camera");
+  at(eye, {0.0f, 1.6f, 0.0f});
+  component(eye, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.0}});
+  // The rifle in hand, scaled down so it frames the lower right of the view rather than fill
+  // it (a camera's right is its object's -x).
+  J gun = object("Gun");
+  at(gun, {-0.2f, -0.19f, 0.32f});
+  gun["scale"] = vec(glm::vec3(0.5f));
+  component(gun, "MeshRenderer", J{{"model", "rifle"}, {"cast_shadows", false}});
+  child(eye, std::move(gun));
+  child(fps, std::move(eye));
+  J pivot = object("FPS_Player_Pivot");  // the chest: where animals strike and soldiers aim
+  at(pivot, {0.0f, 1.2f, 0.0f});
+  child(fps, std::move(pivot));
+  child(car, std::move(fps));
+
+  J markers = object("BirdMarkers");
+  for (int i = 0; i < 3; ++i) {
+    J m = object(fmt::format("B{}", i + 1));
+    at(m, {-6.0f + 6.0f * static_cast<float>(i), 0.0f, -10.0f});
+    child(markers, std::move(m));
+  }
+  child(car, std::move(markers));
+
+  // The opening view circles the car.
+  J intro = object("IntroPivot");
+  component(intro, "Rotate_Object", J{{"Object", c + "/IntroPivot"}, {"ref_ojbect_type", "car"}});
+  J view = object("IntroView");
+  at(view, {0.0f, 3.2f, 10.5f});
+  turned(view, {12.0f, 180.0f, 0.0f});
+  component(view, "Camera", J{{"fov", 55.0}, {"far", 600.0}, {"depth", 5.0}});
+  child(intro, std::move(view));
+  child(car, std::move(intro));
+
+  J third = object("ThirdPersonCamera");
+  at(third, {3.0f, 2.5f, -6.0f});
+  component(third, "Camera", J{{"fov", 55.0}, {"far", 600.0}, {"depth", 2.0}});
+  child(car, std::move(third));
+  return car;
+}
+
+J car_camera() {
+  J o = object("CarCamera");
+  at(o, {0.0f, 9.0f, -78.0f});
+  component(o, "Camera", J{{"fov", 60.0}, {"far", 600.0}, {"depth", 1.0}});
+  component(o, "CarCamera", J{{"target", paths::kCar}, {"distance", 7.5}, {"height", 3.0}, {"look_height", 1.2}});
+  return o;
+}
+
+J helicopter() {
+  const std::string g = paths::kGameplay;
+  J o = object(paths::kHeli);
+  inactive(o);  // shown by the introduction in helicopter levels only
+  at(o, {0.0f, 42.0f, -60.0f});
+  component(o, "Helicopter_Flight",
+            J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"}, {"min_altitude", 15.0}, {"max_altitude", 60.0},
+              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))}});
+  component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});
+  J body = object("Body");
+  at(body, {0.0f, -1.2f, 0.0f});
+  component(body, "MeshRenderer", J{{"model", "helicopter"}});
+  child(o, std::move(body));
+  J seat = object("Seat");
+  at(seat, {0.55f, -0.7f, 0.6f});
+  child(o, std::move(seat));
+  J cam = object("HeliCamera");
+  at(cam, {0.0f, 5.0f, -15.0f});
+  turned(cam, {16.0f, 0.0f, 0.0f});
+  component(cam, "Camera", J{{"fov", 60.0}, {"far", 700.0}, {"depth", 1.0}});
+  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true}});
+  child(o, std::move(cam));
+  return o;
+}
+
+J introduction() {
+  J o = object(paths::kIntro);
+  component(o, "Introduction_Scene_Controller",
+            J{{"ref_introduction_scene_Object", std::string(paths::kCar) + "/IntroPivot"},
+              {"ref_game_play_Objects", J::array({paths::kGameplay})},
+              {"skip_btn", std::string(paths::kHud) + "/SkipIntro"},
+              {"FPS_Car_Parent", paths::kCar},
+              {"FPS_Car_Place", std::string(paths::kCar) + "/Seat"},
+              {"FPS_Heli_Parent", paths::kHeli},
+              {"FPS_Heli_Place", std::string(paths::kHeli) + "/Seat"},
+              {"FPS_Object", paths::kFpsPlayer},
+              {"black_image", std::string(paths::kHud) + "/BlackCover"},
+              {"ref_Car_Objects", J::array({paths::kCar})},
+              {"ref_Heli_Objects", J::array({paths::kHeli})},
+              {"ref_Scroll_Bar", std::string(paths::kGameplay) + "/HeliSlider"}});
+  return o;
+}
+
+J switcher() {
+  const std::string g = paths::kGameplay;
+  J o = object(paths::kSwitcher);
+  component(o, "GPButtonsHandler",
+            J{{"PlayerCar", paths::kCar},
+              {"car_Camera", "CarCamera"},
+              {"car_Buttons", g + "/CarButtons"},
+              {"shooter_Player", std::string(paths::kCar) + "/Character"},
+              {"FPS_Shooter", paths::kFpsPlayer},
+              {"FPS_Weapons", paths::kWeapons},
+              {"shooter_Camera", paths::kFpsCamera},
+              {"shooter_Buttons", g + "/ShooterButtons"},
+              {"switch_control", g + "/SwitchButton"},
+              {"ref_Black_Image", std::string(paths::kHud) + "/CutBlack"},
+              {"ref_3rd_person_Camera", std::string(paths::kCar) + "/ThirdPersonCamera"},
+              {"ref_player_weapon", paths::kWeapons},
+              {"ref_Player_Controls", "PlayerControls"},
+              {"ref_UI_Controller", paths::kHud},
+              {"Heli_camera", std::string(paths::kHeli) + "/HeliCamera"},
+              {"Heli_joystick", g + "/HeliStick"},
+              {"Heli_Scroll_Bar", g + "/HeliSlider"}});
+  return o;
+}
+
+J player_controls() {
+  J o = object("PlayerControls");
+  component(o, "Joystic_Controller", J{{"minX", 0.2}, {"maxX", 0.85}, {"minY", 0.2}, {"maxY", 0.85}, {"ref_input", paths::kFpsPlayer}});
+  component(o, "RotatingExample");
+  return o;
+}
+
+J fail_video() {
+  J o = object("FailVideo");
+  component(o, "Tutorial_Act");
+  return o;
+}
+
+J scene_templates() {
+  J blood = object("Blood_Splash");
+  component(blood, "MeshRenderer", J{{"model", "blood"}});
+  J bird = object("Flock_Bird");
+  component(bird, "MeshRenderer", J{{"model", "bird"}, {"clip", "walk"}});
+  component(bird, "Flying_Handling");
+  return J{{"Blood_Splash", std::move(blood)}, {"Flock_Bird", std::move(bird)}};
+}
+
+}  // namespace
+
+J mission_scene(int mission, const Templates& templates) {
+  const std::vector<LevelPlan> plan = mission_plan(mission);
+  J scene = J::object();
+  scene["name"] = fmt::format("Mission{}", mission);
+  scene["comment"] = fmt::format(
+      "Mission {}: eleven hunts, one world each (stag, lion, elephant, bear, giraffe, wolf, zebra, rhino, bull, "
+      "kingkong, dino). Made by tools/levelgen; change the generator and rerun it rather than editing this file.",
+      mission);
+  scene["templates"] = scene_templates();
+  J objects = J::array();
+  // Kept only when this scene is the first loaded (a direct start); otherwise the splash's
+  // copies survive and these remove themselves.
+  objects.push_back(managers_settings());
+  objects.push_back(managers_sound());
+  objects.push_back(sun(mission));
+  // The HUD registers itself before the level controller sets the countdown into it, and the
+  // level world (with its soldiers) comes on while the shooter is still active, so the
+  // soldiers find the player: creation order is first-run order.
+  objects.push_back(hud());
+  objects.push_back(game_ui());
+  objects.push_back(level_controller(mission));
+
+  J levels = object("Levels");
+  J data = object("LevelData");
+  for (const LevelPlan& p : plan) {
+    World w = build_world(p, templates);
+    child(data, level_meta(p, w));
+    child(levels, std::move(w.object));
+  }
+  objects.push_back(std::move(levels));
+  objects.push_back(std::move(data));
+  objects.push_back(missions(mission));
+
+  objects.push_back(player_car());
+  objects.push_back(car_camera());
+  objects.push_back(weapons_object());
+  objects.push_back(helicopter());
+  objects.push_back(introduction());
+  objects.push_back(switcher());
+  objects.push_back(player_controls());
+  objects.push_back(fail_video());
+  scene["objects"] = std::move(objects);
+  return scene;
+}
+
+}  // namespace levelgen

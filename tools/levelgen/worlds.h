@@ -1,0 +1,49 @@
+#pragma once
+// One level's world: its ground (drawn, collided with and walked on by the animals), scenery,
+// the player's start, the common destination, the enemies' spawn, patrol, hiding and decoy
+// points, and the extras of its plan (soldier posts, deer, circling birds, lamps, windpump).
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "art/terrain.h"
+#include "plan.h"
+#include "scene_json.h"
+
+namespace levelgen {
+
+/// Templates copied into worlds as scene objects (soldiers are part of a level, not spawned).
+struct Templates {
+  J soldier;  ///< Enemy_Soldier.
+  J deer;     ///< Ambient_Animal.
+};
+
+/// Side of every level's square of ground, m, and its grid: 64 cells a side is 8192 triangles,
+/// enough for low-poly hills while the software renderer keeps its frame rate.
+inline constexpr float kGroundSize = 340.0f;
+inline constexpr int kGroundCells = 64;
+
+struct EntryPoints {
+  std::string spawn, patrol, hide, decoy;  ///< Scene paths.
+};
+
+struct World {
+  J object;
+  std::string path;                 ///< "Levels/World3".
+  std::string start;                ///< The player's start point.
+  std::vector<EntryPoints> entries;
+  glm::vec3 start_position{0.0f};
+};
+
+hf::art::TerrainDesc ground_of(const LevelPlan& plan);
+World build_world(const LevelPlan& plan, const Templates& templates);
+/// The LevelMeta object for a world.
+J level_meta(const LevelPlan& plan, const World& world);
+
+/// Copies a template's root object into a scene under `path`, rewriting its references
+/// (template-relative paths, "." for the root) into scene paths.
+J inline_template(const J& templ, const std::string& name, const std::string& path);
+
+}  // namespace levelgen
