@@ -32,7 +32,9 @@ struct PinSystemLibraries {
   PinSystemLibraries() {
     for (const char* lib : {"libGLX_mesa.so.0", "libGL.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
                             "libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2",
-                            "libXfixes.so.3", "libXss.so.1", "libxkbcommon.so.0", "libudev.so.1"}) {
+                            "libXfixes.so.3", "libXss.so.1", "libxkbcommon.so.0", "libudev.so.1", "libXinerama.so.1",
+                            "libXxf86vm.so.1", "libwayland-client.so.0", "libwayland-cursor.so.0",
+                            "libwayland-egl.so.1", "libdecor-0.so.0", "libEGL.so.1", "libEGL_mesa.so.0"}) {
       dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
   }
