@@ -397,7 +397,7 @@ J sun(int mission) {
   return o;
 }
 
-J level_controller(int mission) {
+J level_controller() {
   const std::string g = paths::kGameplay;
   J modes = J::array();
   for (int m = 0; m <= kMissions; ++m) modes.push_back(fmt::format("Missions/Mission{}", m));
@@ -414,7 +414,6 @@ J level_controller(int mission) {
               {"ref_FPSPlayer", paths::kFpsPlayer},
               {"ref_modes", std::move(modes)},
               {"Blood_Effect", "Blood_Splash"}});
-  (void)mission;
   return o;
 }
 
@@ -670,7 +669,7 @@ J mission_scene(int mission, const Templates& templates) {
   // soldiers find the player: creation order is first-run order.
   objects.push_back(hud());
   objects.push_back(game_ui());
-  objects.push_back(level_controller(mission));
+  objects.push_back(level_controller());
 
   J levels = object("Levels");
   J data = object("LevelData");
