@@ -19,26 +19,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/picture.h"
+#include "support/run_binary.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code = -1;
-  std::string output;
-};
-
-RunResult run(const std::string& args) {
-  const std::string cmd = std::string(HF_HUNTFALL_EXE) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using hf::test::RunResult;
+using hf::test::run;
 
 class PlayBinary : public ::testing::Test {
  protected:

@@ -16,26 +16,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/picture.h"
+#include "support/run_binary.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code = -1;
-  std::string output;
-};
-
-RunResult run(const std::string& args, const std::string& env = {}) {
-  const std::string cmd = env + " " + std::string(HF_HUNTFALL_EXE) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using hf::test::RunResult;
+using hf::test::run;
 
 hf::Picture read_png(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
