@@ -52,6 +52,11 @@ function(hf_test name)
   target_compile_definitions(${name} PRIVATE
     HF_SOURCE_DIR="${PROJECT_SOURCE_DIR}" HF_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   hf_link(${name} PRIVATE ${A_DEPS} hf_sanitizer_defaults GTest::gtest GTest::gmock GTest::gtest_main)
+  if(HF_SANITIZE)
+    # Listing and running the tests both go through it (see the script for the one case it catches).
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+      ${PROJECT_SOURCE_DIR}/cmake/rerun_on_checker_crash.sh)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets")

@@ -2,11 +2,9 @@
 // menus into the shipped Mission1 and back (the game's bot wins the level), and a second
 // process finds what the first one won.
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,16 +14,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/run_binary.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSource = HF_SOURCE_DIR;
 
-struct RunResult {
-  int exit_code = -1;
-  std::string output;
-};
+using hf::test::RunResult;
+using hf::test::run_command;
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p);
@@ -57,15 +55,7 @@ class EndToEnd : public ::testing::Test {
     const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --headless --assets " + (kSource / "assets").string() +
                             " --prefs " + (dir_ / "prefs.sqlite3").string() + " --script " + (dir_ / name).string() +
                             " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return run_command(cmd);
   }
   std::string script(const char* file) { return read_file(kSource / "tests/e2e" / file); }
 
@@ -173,14 +163,9 @@ TEST_F(EndToEnd, AScriptThatCannotBeReadStopsBeforeTheGameStarts) {
 TEST_F(EndToEnd, AMissingScriptFileIsNamed) {
   const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --headless --prefs " + (dir_ / "p.sqlite3").string() +
                           " --script " + (dir_ / "no.script").string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
-  EXPECT_THAT(out, ::testing::HasSubstr("no.script: the script cannot be read"));
+  const RunResult r = run_command(cmd);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("no.script: the script cannot be read"));
 }
 
 TEST_F(EndToEnd, AutoplayNeedsALevel) {
