@@ -488,8 +488,8 @@ J player_car() {
   child(car, std::move(body));
 
   // Where the shooter rides, hidden, and so where it stands when it gets out: beside the
-  // driver's door, on the ground.
-  const glm::vec3 door{1.6f, -0.7f, 0.1f};
+  // driver's door (the jeep is left-hand drive), on the ground.
+  const glm::vec3 door{-1.6f, -0.7f, 0.1f};
   J seat = object("Seat");
   at(seat, door);
   child(car, std::move(seat));
@@ -512,10 +512,9 @@ J player_car() {
   J eye = object("FPS Camera");
   at(eye, {0.0f, 1.6f, 0.0f});
   component(eye, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.0}});
-  // The rifle in hand, scaled down so it frames the lower right of the view rather than fill
-  // it (a camera's right is its object's -x).
+  // The rifle in hand, scaled down so it frames the lower right of the view rather than fill it.
   J gun = object("Gun");
-  at(gun, {-0.2f, -0.19f, 0.32f});
+  at(gun, {0.2f, -0.19f, 0.32f});
   gun["scale"] = vec(glm::vec3(0.5f));
   component(gun, "MeshRenderer", J{{"model", "rifle"}, {"cast_shadows", false}});
   child(eye, std::move(gun));

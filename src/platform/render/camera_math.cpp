@@ -29,6 +29,7 @@ glm::mat4 view_matrix(const Camera& camera) {
   const glm::mat3 to_camera = glm::mat3_cast(glm::conjugate(glm::normalize(camera.rotation)));
   glm::mat4 view(to_camera);
   view[3] = glm::vec4(-(to_camera * camera.position), 1.0f);
+  if (camera.mirror_x) view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) * view;
   return view;
 }
 

@@ -45,6 +45,9 @@ struct Camera {
   float near_plane = 0.1f;      ///< Metres. [Limit: > 0, < far_plane]
   float far_plane = 1000.0f;    ///< Metres. [Limit: > near_plane]
   float ortho_size = 10.0f;     ///< Half the view height in metres, orthographic only. [Limit: > 0]
+  /// Draw the picture left to right mirrored: the camera's local -X shows on the right. Scene
+  /// cameras set it, because the game's objects take +X as their right while looking down +Z.
+  bool mirror_x = false;
 
   /// A camera at `eye` looking at `target`; when the view runs along `up`, another up is
   /// picked, and when target == eye the camera keeps the default orientation.

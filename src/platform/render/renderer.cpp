@@ -591,7 +591,8 @@ void Renderer::Impl::render_3d() {
   if (config.cull_back_faces) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    // A mirrored view turns every triangle's winding round on screen.
+    glFrontFace(camera.mirror_x ? GL_CW : GL_CCW);
   } else {
     glDisable(GL_CULL_FACE);
   }
@@ -630,7 +631,7 @@ void Renderer::Impl::render_3d() {
   glUniformMatrix3fv(sky_u.camera_rot, 1, GL_FALSE, glm::value_ptr(cam_rot));
   const float fov = camera.projection == Projection::kPerspective ? camera.fov_y_degrees : kOrthoSkyFovDegrees;
   const float t = std::tan(glm::radians(fov) * 0.5f);
-  glUniform2f(sky_u.tan_half, t * aspect, t);
+  glUniform2f(sky_u.tan_half, (camera.mirror_x ? -t : t) * aspect, t);
   glUniform3f(sky_u.zenith, env.sky_zenith.r, env.sky_zenith.g, env.sky_zenith.b);
   glUniform3f(sky_u.horizon, env.sky_horizon.r, env.sky_horizon.g, env.sky_horizon.b);
   glUniform3f(sky_u.ground, env.sky_ground.r, env.sky_ground.g, env.sky_ground.b);

@@ -56,8 +56,11 @@ hf::Camera Camera::view() const {
   hf::Camera c;
   c.projection = projection == CameraProjection::kOrthographic ? Projection::kOrthographic : Projection::kPerspective;
   c.position = transform().position();
-  // The renderer's camera looks down its -z; a scene object's forward is +z.
+  // The renderer's camera looks down its -z; a scene object's forward is +z. Turning round
+  // alone would put the object's +x (its right, for everything that moves in the game) on
+  // the left of the screen, so the picture is mirrored back.
   c.rotation = transform().rotation() * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+  c.mirror_x = true;
   c.fov_y_degrees = std::isfinite(fov) ? std::clamp(fov, 1.0f, 179.0f) : 60.0f;
   c.near_plane = finite_positive(near_plane) ? near_plane : 0.3f;
   c.far_plane = std::isfinite(far_plane) && far_plane > c.near_plane ? far_plane : c.near_plane + 1000.0f;

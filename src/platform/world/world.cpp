@@ -150,9 +150,11 @@ std::optional<Ray> camera_ray(const Transform& camera, const CameraLens& lens, g
       !(lens.far_clip > lens.near_clip) || !(lens.vertical_fov_degrees >= 1.0f && lens.vertical_fov_degrees <= 179.0f))
     return std::nullopt;
   const glm::vec3 eye = camera.position();
-  const glm::mat4 view = glm::lookAt(eye, eye + camera.forward(), camera.up());
   // glm::lookAt looks down its own -Z towards the target, which turns our +Z-forward camera
-  // into the usual OpenGL view; the projection is the plain OpenGL one.
+  // into the usual OpenGL view; mirroring x then keeps the camera's +X on the screen's right,
+  // as the renderer draws scene cameras. The projection is the plain OpenGL one.
+  const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)) *
+                         glm::lookAt(eye, eye + camera.forward(), camera.up());
   const glm::mat4 projection = glm::perspective(glm::radians(lens.vertical_fov_degrees),
                                                 viewport_size.x / viewport_size.y, lens.near_clip, lens.far_clip);
   return screen_point_ray(view, projection, viewport_size, screen_point);

@@ -59,6 +59,24 @@ TEST_F(SceneRenderTest, TheEnabledCameraOfHighestDepthRenders) {
   EXPECT_EQ(system_->stats().objects_drawn, 0) << "with no camera only the sky and the UI are drawn";
 }
 
+TEST_F(SceneRenderTest, WhatIsOnACamerasRightIsDrawnOnTheRight) {
+  // Turned 40 degrees so the two boxes are at the camera's own right and left, not the world's.
+  load(R"({ "objects": [
+    { "name": "Sun", "rotation": [50, 30, 0], "components": [ { "type": "Light", "fields": { "fog": false } } ] },
+    { "name": "Eye", "rotation": [0, 40, 0], "components": [ { "type": "Camera" } ], "children": [
+      { "name": "Red", "position": [2.5, 0, 8], "components": [
+          { "type": "MeshRenderer", "fields": { "primitive": "box", "size": [2, 2, 2], "color": "#E01010" } } ] },
+      { "name": "Blue", "position": [-2.5, 0, 8], "components": [
+          { "type": "MeshRenderer", "fields": { "primitive": "box", "size": [2, 2, 2], "color": "#1020E0" } } ] } ] }
+  ] })");
+  const Image image = frames();
+  EXPECT_TRUE(reddish(image.pixel(kWidth * 3 / 4, kHeight / 2))) << "+x is the right";
+  EXPECT_TRUE(bluish(image.pixel(kWidth / 4, kHeight / 2))) << "-x is the left";
+  // Faces towards the camera survive back-face culling in the mirrored view: the boxes' near
+  // faces are lit like their colour, not the dark inside of their far faces.
+  EXPECT_GT(image.pixel(kWidth * 3 / 4, kHeight / 2).r, 90);
+}
+
 TEST_F(SceneRenderTest, AnOrthographicCameraSeesThingsAtTheSameSizeFromAnyDistance) {
   load(R"({ "objects": [
     { "name": "Sun", "rotation": [50, 30, 0], "components": [ { "type": "Light", "fields": { "fog": false } } ] },

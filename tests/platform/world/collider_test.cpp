@@ -95,6 +95,10 @@ TEST_F(Zones, ScreenPointsOfACameraPickTheZone) {
   EXPECT_FALSE(ray_cast_screen(camera->transform(), lens, viewport, {100, 50}).has_value())
       << "turned away, the camera sees nothing";
   EXPECT_FALSE(camera_ray(camera->transform(), lens, {0, 100}, {0, 0}).has_value()) << "empty viewport";
+  // The right half of the screen shows the camera's +x, as the renderer draws it.
+  const auto right = camera_ray(camera->transform(), lens, viewport, {190, 50});
+  ASSERT_TRUE(right.has_value());
+  EXPECT_GT(glm::dot(right->direction, camera->transform().right()), 0.1f);
 }
 
 TEST_F(WorldTest, DynamicBodiesMoveTheirObjectsAndTheKinematicFlagHoldsThem) {
