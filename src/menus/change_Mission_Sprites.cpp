@@ -1,5 +1,6 @@
 #include "menus/change_Mission_Sprites.h"
 
+#include "core/Carousel.h"
 #include "menus/Menu_Helpers.h"
 
 void change_Mission_Sprites::reflect(hf::Reflect<change_Mission_Sprites>& r) {
@@ -21,31 +22,10 @@ void change_Mission_Sprites::on_first_run() {
 
 void change_Mission_Sprites::Next_button() {
   Menu_Helpers::button_sound();
-  const auto last = static_cast<int32_t>(mission_Sprites.size()) - 1;
-  if (last < 0) return;
-  ++btn_index;
-  if (btn_index > last) {
-    // Hide before show: with one picture the same picture is both, and it must end shown.
-    btn_index = 0;
-    show(last, false);
-    show(0, true);
-  } else {
-    show(btn_index, true);
-    show(btn_index - 1, false);
-  }
+  Carousel::step(btn_index, static_cast<int32_t>(mission_Sprites.size()), +1, [this](int32_t i, bool shown) { show(i, shown); });
 }
 
 void change_Mission_Sprites::Back_button() {
   Menu_Helpers::button_sound();
-  const auto last = static_cast<int32_t>(mission_Sprites.size()) - 1;
-  if (last < 0) return;
-  --btn_index;
-  if (btn_index < 0) {
-    btn_index = last;
-    show(0, false);
-    show(last, true);
-  } else {
-    show(btn_index + 1, false);
-    show(btn_index, true);
-  }
+  Carousel::step(btn_index, static_cast<int32_t>(mission_Sprites.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
 }

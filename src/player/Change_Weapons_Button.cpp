@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "core/Carousel.h"
 #include "core/Game_Controller.h"
 #include "player/Player_Links.h"
 
@@ -31,30 +32,10 @@ void Change_Weapons_Button::on_first_run() {
 
 void Change_Weapons_Button::Next_button() {
   Player_Links::button_sound();
-  const int32_t last = static_cast<int32_t>(weapons_Buttons.size()) - 1;
-  if (last < 0) return;
-  ++btn_index;
-  if (btn_index > last) {
-    btn_index = 0;
-    show(last, false);
-    show(0, true);
-  } else {
-    show(btn_index, true);
-    show(btn_index - 1, false);
-  }
+  Carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), +1, [this](int32_t i, bool shown) { show(i, shown); });
 }
 
 void Change_Weapons_Button::Back_button() {
   Player_Links::button_sound();
-  const int32_t last = static_cast<int32_t>(weapons_Buttons.size()) - 1;
-  if (last < 0) return;
-  --btn_index;
-  if (btn_index < 0) {
-    btn_index = last;
-    show(0, false);
-    show(last, true);
-  } else {
-    show(btn_index + 1, false);
-    show(btn_index, true);
-  }
+  Carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
 }
