@@ -12,6 +12,7 @@
 #include "menus/Application_Quit.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/services.h"
+#include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
 
@@ -63,6 +64,8 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   game->prefs = std::make_unique<Prefs>(std::move(*opened.prefs));
 
   game->clips = std::make_unique<AudioClipLibrary>(assets / "sounds");
+  // The text tables come from the same asset folder as everything else, not the default one.
+  Localisation::set_folder(assets / "locales");
   game->audio = opt.headless ? std::make_unique<SilentAudioBackend>() : make_audio_backend(true);
 
   Engine::Config config;
@@ -121,9 +124,13 @@ int run_headless(const Options& opt) {
   if (play_choice().autoplay) return run_autoplay(*game->engine, opt);
   if (script_requested()) return run_script_headless(*game->engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
   const int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
-  for (int64_t i = 0; i < frames; ++i) game->engine->step(opt.dt);
-  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'", frames, game->engine->time().time,
-               game->engine->active_scene());
+  int64_t ran = 0;
+  while (ran < frames && !Application_Quit::requested()) {
+    game->engine->step(opt.dt);
+    ++ran;
+  }
+  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'{}", ran, game->engine->time().time,
+               game->engine->active_scene(), ran < frames ? "; the game asked to quit" : "");
   return 0;
 }
 

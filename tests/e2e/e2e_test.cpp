@@ -50,9 +50,9 @@ class EndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult play(const std::string& script_text, const char* name = "play.script") {
+  RunResult play(const std::string& script_text, const char* name = "play.script", const fs::path& assets = kSource / "assets") {
     write_file(dir_ / name, script_text);
-    const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --headless --assets " + (kSource / "assets").string() +
+    const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --headless --assets " + assets.string() +
                             " --prefs " + (dir_ / "prefs.sqlite3").string() + " --script " + (dir_ / name).string() +
                             " 2>&1";
     return run_command(cmd);
@@ -130,6 +130,22 @@ TEST_F(EndToEnd, TheFirstSessionWinsALevelAndTheNextStartStillHasIt) {
 
   RunResult again = play(replace_all(script("restart.script"), "@GOLD@", gold));
   ASSERT_EQ(again.exit_code, 0) << again.output;
+}
+
+TEST_F(EndToEnd, TheTextTablesComeFromTheAssetFolderTheGameIsGiven) {
+  // Everything but the tables is the shipped folder's; the tables say something of their own.
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "locales");
+  for (const auto& entry : fs::directory_iterator(kSource / "assets"))
+    if (entry.path().filename() != "locales") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(kSource / "assets/locales"))
+    fs::copy_file(entry.path(), assets / "locales" / entry.path().filename());
+  json english = json::parse(read_file(assets / "locales/en.json"));
+  english["key_play"] = "Into the wild";
+  write_file(assets / "locales/en.json", english.dump());
+
+  const RunResult r = play("wait 3.5\nexpect-text MenuCanvas/MainMenu/Play \"Into the wild\"\n", "text.script", assets);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
 }
 
 TEST_F(EndToEnd, AFailedExpectationEndsTheRunNamingItsLine) {

@@ -18,7 +18,7 @@
 //   gamepad left stick    "Joystick Move X/Y" and "Horizontal"/"Vertical"
 //   gamepad right stick   "Joystick Look X/Y"
 //   gamepad d-pad         "Xbox Dpad X/Y" and keys "Gamepad Dpad Up" ...
-//   gamepad buttons       keys "Gamepad A", "Gamepad B", ... (kGamepadButtons)
+//   gamepad buttons       keys "Gamepad A", "Gamepad B", ... (kGamepadButtons); Start is "Escape"
 //   gamepad triggers      "Gamepad Left Trigger"/"Gamepad Right Trigger" 0..1 and keys of the same names
 // Y axes are positive up (forward, look up), whatever the device reports.
 
@@ -82,13 +82,15 @@ inline constexpr KeyAxisBinding kKeyAxes[] = {
     {"Gamepad Dpad Down", "Xbox Dpad Y", -1.0f},
 };
 
-/// Keys that arrive under another name. Android's back key is the game's Escape.
+/// Keys that arrive under another name. Android's back key is the game's Escape, and so is a
+/// pad's Start: it pauses a level and steps back through the menus as the keyboard's Escape does.
 struct KeyAlias {
   std::string_view device_name;
   std::string_view key;
 };
 inline constexpr KeyAlias kKeyAliases[] = {
     {"AC Back", "Escape"},
+    {"Gamepad Start", "Escape"},
 };
 
 struct ButtonName {

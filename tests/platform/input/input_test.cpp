@@ -69,13 +69,15 @@ TEST(InputLatch, NothingFedIsVisibleBeforeTheFrame) {
 }
 
 TEST(InputLatch, KeyNamesIgnoreCaseAndBackArrivesAsEscape) {
-  Input in;
-  in.press_key("left shift");
-  in.press_key("AC Back");
-  in.begin_frame();
-  EXPECT_TRUE(in.key("Left Shift"));
-  EXPECT_TRUE(in.key_down("Escape"));
-  EXPECT_TRUE(in.key("AC Back"));  // the device's own name reads the same key
+  for (const char* back : {"AC Back", "Gamepad Start"}) {
+    Input in;
+    in.press_key("left shift");
+    in.press_key(back);
+    in.begin_frame();
+    EXPECT_TRUE(in.key("Left Shift"));
+    EXPECT_TRUE(in.key_down("Escape")) << back;
+    EXPECT_TRUE(in.key(back));  // the device's own name reads the same key
+  }
 }
 
 TEST(InputLatch, UnknownNamesReadAsNothing) {
