@@ -2,11 +2,14 @@
 // P0 (28, 20), P1 (28, 28), P2 (20, 28), P3 (20, 20); the player is the scene's
 // "FPS_Player_Pivot", the camera "FPS Camera", the body "FPS Player".
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "enemies/DamageEnemy.h"
 #include "enemies/EnemyLiner.h"
 #include "enemies/Enemy_Behaviour.h"
+#include "enemies/Soldier_Gun.h"
 #include "enemy_fixture.h"
 #include "player/RotatingExample.h"
 
@@ -242,6 +245,80 @@ TEST_F(AimAssist, OnItsFirstFrameItActsWhereverTheCameraPoints) {
   AimAssist::SetUp();  // a fresh enemy whose look rotation is still all zero
   place(12.0f, 120.0f);
   EXPECT_TRUE(turns_in(1));
+}
+
+
+// --- the soldier's rifle
+
+class SoldierFire : public Soldiers {
+ public:
+  /// A soldier that holds its firing pose: its behaviour is switched off so nothing else moves
+  /// it, and the player stands `metres` ahead of it along +x.
+  Soldier_Gun* aim_at_player(float metres) {
+    Enemy_Behaviour* s = spawn_soldier();
+    frames(2);
+    s->set_enabled(false);
+    s->ref_nav->stop();
+    const glm::vec3 at = s->transform().position();
+    pivot->transform().set_position(at + glm::vec3(metres, 1.4f, 0.0f));
+    s->transform().look_at(at + glm::vec3(metres, 0.0f, 0.0f));
+    s->ref_anim->play("FireStand");
+    Soldier_Gun* gun = s->object().get_component<Soldier_Gun>();
+    EXPECT_NE(gun, nullptr) << "the shipped soldier carries its rifle";
+    return gun;
+  }
+  float health() { return hud().ref_HealthBar->fill_amount(); }
+};
+
+TEST_F(SoldierFire, ShotsInTheOpenLandOftenEnoughToHurtAndLeaveTracers) {
+  Soldier_Gun* gun = aim_at_player(4.0f);
+  ASSERT_NE(gun, nullptr);
+  const float before = health();
+  seconds(5.0f);
+  EXPECT_GE(gun->shots(), 9) << "two a second";
+  EXPECT_LE(gun->shots(), 11);
+  EXPECT_GT(gun->hits(), 0);
+  EXPECT_LT(gun->hits(), gun->shots()) << "not every shot lands";
+  EXPECT_LT(health(), before);
+  EXPECT_EQ(plays_of("gun_rifle"), gun->shots());
+  EXPECT_EQ(count("soldier_shot"), static_cast<size_t>(gun->shots()));
+  EXPECT_NE(engine().find("Enemy_Bullet"), nullptr) << "a tracer from the muzzle";
+}
+
+TEST_F(SoldierFire, NoShotWithoutALineOfSightRangeOrTime) {
+  struct Case {
+    const char* what;
+    float metres;
+    std::function<void(SoldierFire&, Soldier_Gun&)> set_up;
+  };
+  const Case cases[] = {
+      {"a wall between", 6.0f,
+       [](SoldierFire& t, Soldier_Gun& g) {
+         SceneObject* wall = t.engine().create_object("Wall");
+         wall->transform().set_position(g.transform().position() + glm::vec3(3.0f, 1.5f, 0.0f));
+         auto* c = wall->add_component<Collider>();
+         c->size = {0.5f, 4.0f, 6.0f};
+         c->rebuild();
+       }},
+      {"out of range", 40.0f, [](SoldierFire&, Soldier_Gun&) {}},
+      {"dead", 4.0f,
+       [](SoldierFire&, Soldier_Gun& g) { g.object().root().get_component<DamageEnemy>()->isDie = true; }},
+      {"paused", 4.0f, [](SoldierFire& t, Soldier_Gun&) { t.engine().set_time_scale(0.0f); }},
+      {"not in a firing pose", 4.0f, [](SoldierFire&, Soldier_Gun& g) { g.ref_anim->play("Idle1"); }},
+  };
+  for (const Case& c : cases) {
+    Soldier_Gun* gun = aim_at_player(c.metres);
+    ASSERT_NE(gun, nullptr);
+    c.set_up(*this, *gun);
+    const float before = health();
+    seconds(2.0f);
+    EXPECT_EQ(gun->shots(), 0) << c.what;
+    EXPECT_EQ(health(), before) << c.what;
+    engine().set_time_scale(1.0f);
+    if (SceneObject* wall = engine().find("Wall")) engine().destroy(wall);
+    engine().destroy(post);
+    frames(1);
+  }
 }
 
 }  // namespace
