@@ -195,6 +195,101 @@ Model make_bow(uint32_t seed) {
   return finish_gun(b, body, {0, 0.09f, 0.0f}, seed);
 }
 
+Model make_crossbow(uint32_t seed) {
+  const glm::vec4 wood = srgb(0x6a4424), metal = gun_metal(), string = srgb(0xe8e0c8);
+  const glm::vec4 shaft = srgb(0xb58a55), vane = srgb(0xc0282a), steel = srgb(0x8a8d90);
+  ModelBuilder b("crossbow");
+  int body = b.add_part("body", -1, {0, 0, 0});
+  // Stock and tiller in one side profile: shoulder butt, pistol grip, then the straight rail.
+  add_profile(b, body,
+              std::array<glm::vec2, 8>{glm::vec2{0.42f, 0.085f},
+                                       {-0.12f, 0.085f},
+                                       {-0.42f, 0.06f},
+                                       {-0.42f, -0.07f},
+                                       {-0.3f, -0.04f},
+                                       {-0.05f, -0.09f},
+                                       {0.02f, -0.09f},
+                                       {0.42f, 0.04f}},
+              0.04f, wood);
+  add_box(b, body, {-0.008f, 0.085f, -0.02f}, {0.008f, 0.092f, 0.42f}, metal);  // flight groove
+  add_box(b, body, {-0.018f, 0.085f, 0.02f}, {0.018f, 0.11f, 0.07f}, metal);    // latch (nut)
+  // The prod across the front: limbs swept back to the tips, where the string meets them.
+  constexpr float kProdZ = 0.38f;
+  const std::array<glm::vec2, 5> limb = {glm::vec2{0.02f, kProdZ}, {0.12f, kProdZ - 0.01f},
+                                         {0.22f, kProdZ - 0.04f},  {0.3f, kProdZ - 0.08f},
+                                         {0.34f, kProdZ - 0.12f}};
+  for (float dir : {1.0f, -1.0f}) {
+    std::vector<LoftRing> rings;
+    for (size_t i = 0; i < limb.size(); ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(limb.size() - 1);
+      rings.push_back({{limb[i].x * dir, 0.075f, limb[i].y}, glm::mix(0.012f, 0.006f, t),
+                       glm::mix(0.02f, 0.01f, t), metal});
+    }
+    b.add(body, make_round_loft(rings, 5, {0, 1, 0}));
+    // Drawn: the string runs from the tip back to the latch.
+    b.add(body, make_tube({0.34f * dir, 0.075f, kProdZ - 0.12f}, {0.0f, 0.1f, 0.045f}, 0.0025f,
+                          0.0025f, 4, string));
+  }
+  // Foot stirrup under the front, short of the rail's end so the bolt leaves first.
+  b.add(body, make_tube({-0.04f, 0.03f, 0.4f}, {0.0f, -0.04f, 0.41f}, 0.006f, 0.006f, 4, metal));
+  b.add(body, make_tube({0.04f, 0.03f, 0.4f}, {0.0f, -0.04f, 0.41f}, 0.006f, 0.006f, 4, metal));
+  // A bolt laid in the groove reads as "loaded" even at the size of a view model.
+  b.add(body, make_tube({0, 0.1f, 0.05f}, {0, 0.1f, 0.4f}, 0.005f, 0.005f, 6, shaft));
+  b.add(body, make_cone(0.01f, 0.03f, 4, steel), place({0, 0.1f, 0.4f}, {90.0f, 0, 0}));
+  MeshData vanes;
+  add_double_sided_triangle(vanes, {0, 0.105f, 0.06f}, {0, 0.105f, 0.13f}, {0, 0.12f, 0.07f},
+                            vane);
+  b.add(body, vanes);
+  add_profile(b, body,
+              std::array<glm::vec2, 4>{
+                  glm::vec2{-0.02f, -0.05f}, {0.01f, -0.05f}, {0.005f, -0.07f}, {-0.015f, -0.07f}},
+              0.008f, metal);  // trigger
+  return finish_gun(b, body, {0, 0.1f, 0.43f}, seed);
+}
+
+Model make_assault(uint32_t seed) {
+  // A modern carbine: black metal, sand-coloured furniture, a sight on a top rail. The tan is
+  // what tells it from the submachine gun in a glance.
+  const glm::vec4 metal = srgb(0x1f2022), tan = srgb(0x9c8a64), dark = srgb(0x141516);
+  const glm::vec4 lens = srgb(0xc83a2a);
+  ModelBuilder b("assault");
+  int body = b.add_part("body", -1, {0, 0, 0});
+  add_box(b, body, {-0.022f, 0.02f, -0.12f}, {0.022f, 0.1f, 0.2f}, metal);        // receiver
+  add_box(b, body, {-0.012f, 0.1f, -0.1f}, {0.012f, 0.112f, 0.42f}, dark);        // top rail
+  add_box(b, body, {-0.03f, 0.03f, 0.2f}, {0.03f, 0.1f, 0.44f}, tan);             // handguard
+  for (int i = 0; i < 4; ++i) {                                                   // its vents
+    const float z = 0.24f + 0.05f * static_cast<float>(i);
+    add_box(b, body, {0.03f, 0.055f, z}, {0.032f, 0.075f, z + 0.025f}, dark);
+    add_box(b, body, {-0.032f, 0.055f, z}, {-0.03f, 0.075f, z + 0.025f}, dark);
+  }
+  b.add(body, barrel(0.065f, 0.44f, 0.6f, 0.01f, 0.01f, dark));
+  b.add(body, barrel(0.065f, 0.6f, 0.65f, 0.015f, 0.015f, metal, 6));  // flash hider
+  // Red-dot sight on the rail.
+  add_box(b, body, {-0.016f, 0.112f, 0.0f}, {0.016f, 0.125f, 0.08f}, dark);
+  b.add(body, barrel(0.145f, 0.0f, 0.08f, 0.02f, 0.02f, dark));
+  b.add(body, make_box({0.02f, 0.02f, 0.004f}, lens), place({0, 0.145f, 0.082f}));
+  // Straight box magazine, slightly raked, and the vertical foregrip.
+  add_profile(b, body,
+              std::array<glm::vec2, 4>{
+                  glm::vec2{0.07f, 0.025f}, {0.13f, 0.025f}, {0.14f, -0.16f}, {0.085f, -0.165f}},
+              0.028f, metal);
+  add_box(b, body, {-0.015f, -0.07f, 0.33f}, {0.015f, 0.03f, 0.37f}, tan);
+  add_profile(b, body,
+              std::array<glm::vec2, 4>{
+                  glm::vec2{-0.035f, 0.025f}, {0.01f, 0.025f}, {0.0f, -0.085f}, {-0.045f, -0.08f}},
+              0.03f, tan);  // pistol grip
+  // Collapsible stock: a buffer tube and the tan stock riding on it.
+  b.add(body, barrel(0.07f, -0.34f, -0.12f, 0.015f, 0.015f, dark));
+  add_profile(b, body,
+              std::array<glm::vec2, 5>{glm::vec2{-0.24f, 0.095f},
+                                       {-0.24f, 0.05f},
+                                       {-0.4f, -0.04f},
+                                       {-0.43f, -0.04f},
+                                       {-0.43f, 0.1f}},
+              0.04f, tan);
+  return finish_gun(b, body, {0, 0.065f, 0.655f}, seed);
+}
+
 Model make_muzzle_flash(uint32_t seed) {
   const glm::vec4 core = srgb(0xfff4b8), flame = srgb(0xffa326), tip = srgb(0xff6a10);
   Rng rng(hash_u32(seed, 0xf1a5u));
@@ -295,13 +390,15 @@ struct PropEntry {
   std::string_view name;
   PropFn make;
 };
-constexpr std::array<PropEntry, 6> kWeapons = {{
+constexpr std::array<PropEntry, 8> kWeapons = {{
     {"pistol", make_pistol},
     {"smg", make_smg},
     {"rifle", make_rifle},
     {"shotgun", make_shotgun},
     {"sniper", make_sniper},
     {"bow", make_bow},
+    {"crossbow", make_crossbow},
+    {"assault", make_assault},
 }};
 constexpr std::array<PropEntry, 4> kProps = {{
     {"muzzle_flash", make_muzzle_flash},

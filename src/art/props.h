@@ -4,7 +4,8 @@
 //
 // Weapons are built around the trigger hand: the origin is the grip, the barrel points along
 // +z and y is up. Each has a "body" root and an empty "muzzle" child whose pivot marks where
-// the flash and the shot leave the barrel (for the bow, the arrow rest).
+// the flash and the shot leave the barrel (for the bow, the arrow rest; for the crossbow, the
+// tip of the bolt).
 // The muzzle flash points along +z from its origin, to be placed on a muzzle pivot.
 // The medikit stands on y = 0. The arrow's origin is its nock and its tip is at +z.
 // The blood splash is a "splash" root with droplet children "drop_0".."drop_N": an effect
@@ -19,7 +20,7 @@
 
 namespace hf::art {
 
-/// "pistol", "smg", "rifle", "shotgun", "sniper", "bow".
+/// "pistol", "smg", "rifle", "shotgun", "sniper", "bow", "crossbow", "assault".
 std::span<const std::string_view> weapon_names();
 
 /// "muzzle_flash", "medikit", "arrow", "blood".

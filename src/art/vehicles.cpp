@@ -80,6 +80,37 @@ struct Axles {
   float back_z;      ///< m
 };
 
+/// Where every car's hubs stand: on the physics wheels.
+constexpr Axles kCarAxles{kCarTrack * 0.5f, kCarWheelBase * 0.5f, -kCarWheelBase * 0.5f};
+
+/// Moves a vertex along z by `to_z` and turns its normal as a stretch of `dz_per_z` along z
+/// would (the inverse transpose of that scale).
+void move_along_z(Vertex& v, float to_z, float dz_per_z) {
+  v.position.z = to_z;
+  const glm::vec3 n{v.normal.x, v.normal.y, v.normal.z / dz_per_z};
+  v.normal = glm::normalize(n);
+}
+
+/// Lengthens a body drawn shorter than the wheelbase behind its cabin: everything behind
+/// `band_back` moves back by `extra` and the band up to `band_front` stretches to fill the gap,
+/// so what lies on either side keeps its shape. Only plain boxes (floor, sides) should cross
+/// the band; anything slanted in it would lean.
+void lengthen_behind(MeshData& m, float band_back, float band_front, float extra) {
+  const float band = band_front - band_back;
+  const float stretch = (band + extra) / band;
+  for (Vertex& v : m.vertices) {
+    const float z = v.position.z;
+    if (z >= band_front) continue;
+    if (z <= band_back) v.position.z = z - extra;
+    else move_along_z(v, band_front - (band_front - z) * stretch, stretch);
+  }
+}
+
+/// Stretches a whole body along z about z = 0.
+void stretch_along_z(MeshData& m, float stretch) {
+  for (Vertex& v : m.vertices) move_along_z(v, v.position.z * stretch, stretch);
+}
+
 void add_wheels(ModelBuilder& b, int body, const Axles& a, const WheelStyle& s) {
   MeshData wheel = make_wheel(s);
   const std::array<std::pair<const char*, glm::vec3>, 4> hubs = {{
@@ -162,7 +193,11 @@ Model make_jeep(uint32_t seed) {
   // Spare wheel on the tailgate.
   MeshData spare = make_wheel(ws);
   b.add(body, spare, place({0, 0.9f, -1.72f}, {0, 90.0f, 0}));
-  add_wheels(b, body, {0.7f, 1.15f, -1.0f}, ws);
+  // Drawn at a field car's own length round axles 1.0 m behind and 1.15 m ahead of the
+  // middle; the wheelbase is longer, so the rear (arches, bench, roll bar, spare) moves back
+  // and the floor behind the front seats grows. The hood already overhangs the front hubs.
+  lengthen_behind(b.part_mesh(body), -0.5f, -0.3f, -kCarAxles.back_z - 1.0f);
+  add_wheels(b, body, kCarAxles, ws);
   return b.finish(seed, 0.04f);
 }
 
@@ -194,7 +229,11 @@ Model make_legojeep(uint32_t seed) {
   add_steering_wheel(b, body, {-0.32f, 1.12f, 0.3f}, black);
   b.add_mirrored(body, make_cylinder(0.07f, 0.07f, 1.0f, 8, black), place({0.7f, 0.95f, -1.0f}));
   b.add(body, make_tube({-0.7f, 1.95f, -1.0f}, {0.7f, 1.95f, -1.0f}, 0.07f, 0.07f, 8, black));
-  add_wheels(b, body, {0.85f, 1.05f, -1.05f}, ws);
+  // The toy is drawn in whole bricks round axles 2.1 m apart and stretched as a whole to the
+  // wheelbase: it reads as the same toy a little longer, where moving its wheels alone would
+  // leave them sticking out of both ends.
+  stretch_along_z(b.part_mesh(body), kCarWheelBase / 2.1f);
+  add_wheels(b, body, kCarAxles, ws);
   return b.finish(seed, 0.02f);
 }
 
@@ -226,12 +265,13 @@ Model make_rubicon(uint32_t seed) {
   for (auto it = flare.rbegin(); it != flare.rend(); ++it)
     arch.push_back({it->x * 0.85f, it->y - 0.12f});
   MeshData fender = make_profile(arch, 0.22f, black);
-  for (float z : {1.2f, -1.15f}) b.add_mirrored(body, fender, place({0.87f, 0.62f + 0.2f, z}));
+  for (float z : {kCarAxles.front_z, kCarAxles.back_z})
+    b.add_mirrored(body, fender, place({0.87f, 0.62f + 0.2f, z}));
   add_box_pair(b, body, {0.7f, 0.45f, -0.75f}, {0.95f, 0.55f, 0.7f}, black);  // rock rails
   add_box(b, body, {-0.95f, 0.5f, 2.0f}, {0.95f, 0.68f, 2.2f}, black);
   add_box(b, body, {-0.9f, 0.5f, -2.1f}, {0.9f, 0.68f, -1.95f}, black);
   b.add(body, make_wheel(ws), place({0, 1.1f, -2.12f}, {0, 90.0f, 0}));
-  add_wheels(b, body, {0.82f, 1.2f, -1.15f}, ws);
+  add_wheels(b, body, kCarAxles, ws);
   return b.finish(seed, 0.04f);
 }
 

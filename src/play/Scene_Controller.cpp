@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
+#include "platform/kits/fps/fps_weapons.h"
 #include "play/UIController.h"
 
 namespace {
@@ -73,6 +74,13 @@ void Scene_Controller::on_first_run() {
 void Scene_Controller::on_frame() {
   if (engine().time().time_since_scene_load > kHitPointSettleSeconds) refresh_hit_point();
   refresh_kill_display();
+}
+
+void Scene_Controller::on_late_frame() {
+  // The kit counts every shot of the level, whichever weapon fired it; read after the frame's
+  // shooting so the count is never a frame behind.
+  if (const hf::SceneObject* o = ref_playerWeapon.get())
+    if (const hf::FpsWeapons* w = o->get_component<hf::FpsWeapons>()) total_bullets_used = w->shots_fired();
 }
 
 LevelMeta* Scene_Controller::pick_level(int32_t mission, int32_t position) {

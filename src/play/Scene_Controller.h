@@ -63,7 +63,7 @@ class Scene_Controller : public hf::Component {
   std::vector<int32_t> total_waves;         ///< The level's wave sizes.
   int32_t total_enemies = 0;                ///< Enemies of the level not yet killed.
   bool is_GameComplete = false;             ///< The last enemy has died.
-  int32_t total_bullets_used = 0;           ///< Shots fired; shown on the complete panel (nothing counts them yet).
+  int32_t total_bullets_used = 0;           ///< Shots the player fired this level (arrows too); shown on the complete panel. [Limit: >= 0]
   int32_t enemy_Seq_Index = 0;              ///< Next enemy entry to spawn from, round-robin.
 
   /// Picks and prepares the selected level; a level whose data cannot be played is refused.
@@ -94,6 +94,7 @@ class Scene_Controller : public hf::Component {
   void on_created() override;
   void on_first_run() override;
   void on_frame() override;
+  void on_late_frame() override;
 
  private:
   LevelMeta* pick_level(int32_t mission, int32_t level);

@@ -131,7 +131,7 @@ TEST(Models, FamiliesCarryTheirNamedParts) {
       {{"helicopter"}, {"body", "rotor", "tail_rotor"}},
       {{"soldier"}, {"body", "head", "arm_l", "arm_r", "leg_l", "leg_r", "weapon", "muzzle"}},
       {{"bird"}, {"body", "head", "tail", "wing_l", "wing_r"}},
-      {{"pistol", "smg", "rifle", "shotgun", "sniper", "bow"}, {"body", "muzzle"}},
+      {{"pistol", "smg", "rifle", "shotgun", "sniper", "bow", "crossbow", "assault"}, {"body", "muzzle"}},
       {{"pine", "broadleaf"}, {"trunk", "crown"}},
       {{"rock", "bush", "grass"}, {"base"}},
       {{"blood"}, {"splash", "drop_0"}},
@@ -268,6 +268,31 @@ TEST(Vehicles, WheelsSpinAboutTheirHubsOnTheGround) {
     }
     EXPECT_LT(pivot_of(m, "wheel_fl").x, 0.0f);
     EXPECT_GT(pivot_of(m, "wheel_fl").z, pivot_of(m, "wheel_bl").z);
+  }
+}
+
+// One car object drives whichever body was chosen, on wheels at fixed places: a body whose
+// hubs stood elsewhere would float over bumps or sink into them.
+TEST(Vehicles, HubsStandOnTheCarPhysicsWheels) {
+  const std::pair<const char*, glm::vec2> kHubs[] = {
+      {"wheel_fl", {-kCarTrack * 0.5f, kCarWheelBase * 0.5f}},
+      {"wheel_fr", {kCarTrack * 0.5f, kCarWheelBase * 0.5f}},
+      {"wheel_bl", {-kCarTrack * 0.5f, -kCarWheelBase * 0.5f}},
+      {"wheel_br", {kCarTrack * 0.5f, -kCarWheelBase * 0.5f}},
+  };
+  for (const char* name : {"jeep", "legojeep", "rubicon"}) {
+    Model m = *make_vehicle(name);
+    for (const auto& [wheel, xz] : kHubs) {
+      SCOPED_TRACE(fmt::format("{} {}", name, wheel));
+      const glm::vec3 hub = pivot_of(m, wheel);
+      EXPECT_NEAR(hub.x, xz.x, 0.01f);
+      EXPECT_NEAR(hub.z, xz.y, 0.01f);
+      EXPECT_NEAR(hub.y, kCarWheelRadius, 0.05f);
+    }
+    // The body covers its wheels end to end, as the car's collider does.
+    const Bounds body = part_bounds(m, "body");
+    EXPECT_GT(body.max.z, kCarWheelBase * 0.5f + kCarWheelRadius) << name;
+    EXPECT_LT(body.min.z, -kCarWheelBase * 0.5f - kCarWheelRadius) << name;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "art/vehicles.h"
+
 namespace levelgen {
 
 namespace {
@@ -467,11 +469,21 @@ J player_car() {
   const std::string g = paths::kGameplay;
   J car = object(paths::kCar);
   at(car, {0.0f, 6.0f, -70.0f});
+  // At rest the springs carry the car: Bullet pushes each wheel with stiffness x compression x
+  // mass, so four of them hold it up at g / (4 x stiffness) = 8 cm short of their rest length.
+  // The ground under the resting car is therefore this far below the chassis origin.
+  constexpr float kSuspensionRest = 0.35f;
+  constexpr float kSuspensionStiffness = 30.0f;
+  constexpr float kSag = 9.81f / (4.0f * kSuspensionStiffness);
+  constexpr float kGround = -(kSuspensionRest + hf::art::kCarWheelRadius - kSag);
   // The chassis box sits above the wheels: its floor clears the ground by about 0.6 m.
   component(car, "Collider", J{{"shape", "box"}, {"center", vec(glm::vec3(0.0f, 0.35f, 0.0f))}, {"size", vec(glm::vec3(1.9f, 0.9f, 4.1f))}});
   component(car, "Rigidbody", J{{"mass", 1200.0}});
   component(car, "CarController",
-            J{{"wheel_base", 2.6}, {"track", 1.6}, {"wheel_radius", 0.4}, {"max_engine_force", 3200.0}, {"max_steer_angle", 30.0},
+            J{{"wheel_base", hf::art::kCarWheelBase}, {"track", hf::art::kCarTrack},
+              {"wheel_radius", hf::art::kCarWheelRadius},
+              {"suspension_rest", kSuspensionRest}, {"suspension_stiffness", kSuspensionStiffness},
+              {"max_engine_force", 3200.0}, {"max_steer_angle", 30.0},
               {"accelerate_pedal", g + "/CarButtons/Accelerate"}, {"brake_pedal", g + "/CarButtons/Brake"},
               {"left_pedal", g + "/CarButtons/Left"}, {"right_pedal", g + "/CarButtons/Right"},
               {"steering_wheel", g + "/CarButtons/SteeringWheel"}});
@@ -479,23 +491,27 @@ J player_car() {
             J{{"All_Birds", J::array({"Flock_Bird"})},
               {"Flying_Places_back", J::array({c + "/BirdMarkers/B1", c + "/BirdMarkers/B2", c + "/BirdMarkers/B3"})}});
   component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true}});
+  // Dresses the car as the one chosen in the showroom (the jeep is what the scene draws).
+  component(car, "Car_Model_Switcher", J{{"ref_Body", c + "/Body"}, {"ref_Driver", c + "/Character"}});
 
-  // Wheels hang 0.75 m below the chassis origin at rest (suspension 0.35 + radius 0.4), so the
-  // model, whose tyres stand on its y = 0, is drawn that far down.
+  // Every car model stands its tyres on its y = 0 over the physics wheels, so it is drawn
+  // down at the ground.
   J body = object("Body");
-  at(body, {0.0f, -0.75f, 0.0f});
+  at(body, {0.0f, kGround, 0.0f});
   component(body, "MeshRenderer", J{{"model", "jeep"}});
   child(car, std::move(body));
 
   // Where the shooter rides, hidden, and so where it stands when it gets out: beside the
   // driver's door (the jeep is left-hand drive), on the ground.
-  const glm::vec3 door{-1.6f, -0.7f, 0.1f};
+  const glm::vec3 door{-1.6f, kGround, 0.1f};
   J seat = object("Seat");
   at(seat, door);
   child(car, std::move(seat));
 
+  // Standing behind the wheel in the jeep's tub, so only the hunter's upper body shows above
+  // the sides (the character has no seated pose).
   J character = object("Character");
-  at(character, {-0.42f, -0.65f, 0.1f});
+  at(character, {-0.35f, kGround + 0.45f, 0.05f});
   component(character, "Animator",
             J{{"default_state", "idle"},
               {"states", J::array({J{{"name", "idle"}, {"length", 1.0}, {"loop", true}}, J{{"name", "C_PickUP_Down"}, {"length", 1.5}}})}});
@@ -512,11 +528,18 @@ J player_car() {
   J eye = object("FPS Camera");
   at(eye, {0.0f, 1.6f, 0.0f});
   component(eye, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.0}});
-  // The rifle in hand, scaled down so it frames the lower right of the view rather than fill it.
+  // The weapon in hand, scaled down so it frames the lower right of the view rather than fill
+  // it; it follows the kit's weapon in hand and flashes at its muzzle on each shot.
   J gun = object("Gun");
   at(gun, {0.2f, -0.19f, 0.32f});
   gun["scale"] = vec(glm::vec3(0.5f));
   component(gun, "MeshRenderer", J{{"model", "rifle"}, {"cast_shadows", false}});
+  component(gun, "Weapon_View_Handler",
+            J{{"ref_weapons", paths::kWeapons}, {"ref_Flash", std::string(paths::kFpsCamera) + "/Gun/Flash"}});
+  J flash = object("Flash");
+  inactive(flash);
+  component(flash, "MeshRenderer", J{{"model", "muzzle_flash"}, {"cast_shadows", false}});
+  child(gun, std::move(flash));
   child(eye, std::move(gun));
   child(fps, std::move(eye));
   J pivot = object("FPS_Player_Pivot");  // the chest: where animals strike and soldiers aim
