@@ -195,11 +195,14 @@ void GPButtonsHandler::ChangeMan() {
     }
     return;
   }
+  hf::SceneObject* shooter = FPS_Shooter.get();
   if (car_controller_on()) {
+    if (shooter != nullptr && !door_local_) door_local_ = shooter->transform().local_position();
     personactive = 2;
     apply_layout(Layout::OnFootCar);
     first_weapon_selection();
   } else {
+    if (shooter != nullptr && door_local_) shooter->transform().set_local_position(*door_local_);
     personactive = 1;
     apply_layout(Layout::Driving);
   }

@@ -9,6 +9,9 @@
 // Helicopter level: Flying <--switch--> On foot, both at once
 
 #include <cstdint>
+#include <optional>
+
+#include <glm/glm.hpp>
 
 #include "enemies/Enemy_Links.h"
 #include "platform/core/engine.h"
@@ -92,6 +95,10 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
 
   Layout layout_ = Layout::Driving;
   int32_t layouts_applied_ = 0;
+  /// Where the shooter stood in the car's space the first time it got out (beside the door):
+  /// each time the player gets back in, the shooter returns there, so the next time out starts
+  /// by the car again rather than wherever the last walk ended.
+  std::optional<glm::vec3> door_local_;
 };
 
 HF_ENUM_NAMES(GPButtonsHandler::Layout, {"Driving", 0}, {"OnFootCar", 1}, {"Flying", 2}, {"OnFootHeli", 3});

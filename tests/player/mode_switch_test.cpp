@@ -135,6 +135,22 @@ TEST_F(Switching, LeavingTheCarTakesOneAndAHalfSecondsAndFreezesTheCar) {
   EXPECT_FALSE(player->crosshair_shown());
 }
 
+TEST_F(Switching, EachTimeOutOfTheCarStartsBesideItAgain) {
+  load(false);
+  SceneObject* shooter = at("FPSPlayer");
+  gp->Switch_Car_Control();
+  seconds(1.6f);
+  const glm::vec3 door = shooter->transform().local_position();
+  shooter->transform().set_local_position(door + glm::vec3(40.0f, 0.0f, -25.0f));  // a long walk
+  gp->Switch_Car_Control();  // back in
+  seconds(0.1f);
+  gp->Switch_Car_Control();  // and out again
+  seconds(1.6f);
+  EXPECT_EQ(gp->layout(), GPButtonsHandler::Layout::OnFootCar);
+  const glm::vec3 again = shooter->transform().local_position();
+  EXPECT_NEAR(glm::distance(glm::vec2(again.x, again.z), glm::vec2(door.x, door.z)), 0.0f, 0.05f);
+}
+
 TEST_F(Switching, TheFirstTimeOnFootDrawsTheFirstWeaponOnlyOnce) {
   struct Case {
     bool helicopter;

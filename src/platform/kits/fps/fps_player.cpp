@@ -199,10 +199,16 @@ std::optional<RayHit> FpsPlayer::cast_excluding_self(glm::vec3 origin, glm::vec3
   PhysicsWorld* physics = services().physics;
   if (physics == nullptr || glm::length(direction) <= 0.0f) return std::nullopt;
   physics->raycast_all(origin, direction, hits_, max_distance, layer_mask, hit_object != nullptr);
-  const SceneObject& self_root = object().root();
+  // Only the player's own body and what it carries are skipped: the player may ride inside a
+  // vehicle's hierarchy, and that vehicle is still something to stand on and walk around.
+  const auto own = [this](const SceneObject* o) {
+    for (; o != nullptr; o = o->parent())
+      if (o == &object()) return true;
+    return false;
+  };
   for (const RayHit& h : hits_) {
     SceneObject* o = object_of_user_id(h.user_id);
-    if (o != nullptr && &o->root() == &self_root) continue;
+    if (own(o)) continue;
     // Trigger volumes only matter to the use reticle (pick-ups may be triggers); the physics
     // world hands them back only when asked, and only that caller passes hit_object.
     if (hit_object != nullptr) *hit_object = o;

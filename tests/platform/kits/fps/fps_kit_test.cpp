@@ -212,6 +212,24 @@ TEST_F(Body, AWallStopsTheWalk) {
   EXPECT_GT(r.body->transform().position().z, 1.0f);
 }
 
+TEST_F(Body, RidingInAVehiclesHierarchyTheVehicleStillStopsTheWalkButWhatThePlayerCarriesDoesNot) {
+  // The shooter sits below the car it rides in; once out, the car is an obstacle like any other.
+  SceneObject* car = make("Car");
+  SceneObject* chassis = make("Chassis", {0, 1, 2}, car);
+  box(chassis, {6, 2, 0.4f});
+  chassis->set_active(true);
+  car->set_active(true);
+  r.body->transform().set_parent(&car->transform());
+  // Something the player carries, just ahead of it: it moves with the player and never blocks.
+  SceneObject* shield = make("Shield", {0, 1, 0.6f}, r.body);
+  box(shield, {1, 1, 0.2f});
+  shield->set_active(true);
+  r.input->moveY = 1.0f;
+  frames(120);
+  EXPECT_LT(r.body->transform().position().z, 1.8f - r.player->radius + 0.05f) << "walked through the car";
+  EXPECT_GT(r.body->transform().position().z, 1.0f) << "stopped by its own shield";
+}
+
 TEST_F(Body, LookTurnsTheBodyAndPitchesTheEyeWithinItsLimits) {
   r.input->lookX = 450.0f;  // 90 degrees at 0.2 degrees a unit
   r.input->lookY = 10000.0f;
