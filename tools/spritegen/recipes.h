@@ -1,0 +1,47 @@
+#pragma once
+// Every picture the generator makes, by sprite name, and the shared look they are drawn in.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "text.h"
+
+namespace spritegen {
+
+struct Context {
+  Fonts& fonts;
+  std::filesystem::path assets;  ///< The asset folder (mission scenes are read from it).
+};
+
+struct Made {
+  Image image;
+  std::string error;  ///< Empty on success, else what was missing or wrong.
+};
+
+struct Recipe {
+  std::string name;                       ///< Sprite name: the file is NAME.png.
+  std::function<Made(Context&)> make;
+};
+
+std::vector<Recipe> model_recipes();    ///< Animals, vehicles, weapons: the game's 3D models.
+std::vector<Recipe> flat_recipes();     ///< Coins, medikits, rewards, lock, toggles, tiles, buttons.
+std::vector<Recipe> badge_recipes();    ///< The language badges.
+std::vector<Recipe> scene_recipes();    ///< Mission landscapes and the cross-promotion placeholders.
+
+// --- The shared look -------------------------------------------------------------------------
+
+/// Cream card the tile pictures sit on (animal, weapon, medikit, vehicle and day tiles): light
+/// enough that the orange captions the menus print over the tiles stay readable, and a tile
+/// the menus tint black for "locked" still reads as a tile.
+void draw_card(Image& img, float corner_share = 0.12f);
+
+/// A soft shadow of `subject` (its alpha, blurred, offset down and right) put under it.
+void drop_shadow(Image& img, const Image& subject, glm::vec2 offset, int blur, float opacity);
+
+/// The pictures side by side in rows on the menus' panel colour, for review.
+Image contact_sheet(const std::vector<Image>& pictures);
+
+}  // namespace spritegen
