@@ -127,9 +127,12 @@ J gameplay_widgets() {
   child(root, text_widget("EnemiesLeft", kTopRight, {-104.0f, 14.0f}, {170.0f, 30.0f}, "", 24.0f, "right"));
   child(root, text_widget("Score", kTopRight, {-104.0f, 44.0f}, {170.0f, 28.0f}, "0", 22.0f, "right", kGold));
   J map = widget("Minimap", kTopRight, kTopRight, {-20.0f, 80.0f}, {150.0f, 150.0f});
-  panel_image(map, 0x0B1A0B, 0.45f, false);
+  // The dark panel frames the map picture the Minimap draws inside it (and shows beyond the
+  // level's edge); the picture is redrawn every other frame, the blips every frame.
+  panel_image(map, 0x0B1A0B, 0.85f, false);
   component(map, "Minimap",
-            J{{"tracked", J::array({paths::kCar, paths::kFpsPlayer})}, {"range", 120.0}, {"blip_tag", "Enemy"}});
+            J{{"tracked", J::array({paths::kCar, paths::kFpsPlayer})}, {"range", 120.0}, {"blip_tag", "Enemy"},
+              {"refresh_interval", 2}});
   child(root, std::move(map));
   J pop_score = text_widget("AnimatedScore", kCentre, {0.0f, -150.0f}, {260.0f, 60.0f}, "", 44.0f, "center", kGold);
   child(root, std::move(pop_score));

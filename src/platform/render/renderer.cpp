@@ -56,6 +56,19 @@ struct TextureSlot {
   glm::ivec2 size{0};
   uint32_t generation = 0;
   bool live = false;
+  GLuint fbo = 0;    // Render targets only: the framebuffer that draws into `id`.
+  GLuint depth = 0;  // Render targets only: its depth buffer.
+};
+
+// Where one 3D pass draws and what it leaves out: the frame, or an off-screen view.
+struct PassTarget {
+  GLuint fbo = 0;
+  glm::ivec2 size{0};
+  bool shadows = true;
+  bool fog = true;
+  bool sky = true;
+  glm::vec4 clear{0.0f};  // Premultiplied display RGBA; the frame clears to the fog colour instead.
+  bool frame = true;      // The window's frame (MSAA resolve, fog-coloured clear).
 };
 
 struct DrawItem {
@@ -84,6 +97,8 @@ constexpr float kShadowSlopeBias = 2.0f;
 constexpr float kShadowConstantBias = 2.0f;
 // Normal offset in shadow texels: about one and a half covers the PCF footprint.
 constexpr float kShadowNormalOffsetTexels = 1.5f;
+// Fog that never starts: the mesh shader always fogs, so a view without fog moves it out of reach.
+constexpr float kNoFogStart = 1.0e9f;
 // The sky needs a spread of view directions even for an orthographic camera, which has none of
 // its own; this is the field of view it borrows.
 constexpr float kOrthoSkyFovDegrees = 60.0f;
@@ -179,12 +194,19 @@ struct Renderer::Impl {
   std::vector<OverlayBatch> overlay_batches;
   FrameStats building;
   FrameStats last;
+  bool in_view = false;
+  TextureHandle view_target;
+  ViewOptions view_options;
+  FrameStats last_view;
+  bool warned_view_target = false;
 
   // Deleting a GL object mid-frame could pull it from under a draw already queued, so deletes
   // wait for the end of the frame.
   std::vector<GLuint> dead_textures;
   std::vector<GLuint> dead_buffers;
   std::vector<GLuint> dead_vaos;
+  std::vector<GLuint> dead_fbos;
+  std::vector<GLuint> dead_renderbuffers;
 
   struct {
     GLuint program = 0;
@@ -236,7 +258,7 @@ struct Renderer::Impl {
       if (m.live) release_mesh(m);
     }
     for (TextureSlot& t : textures) {
-      if (t.live) dead_textures.push_back(t.id);
+      if (t.live) release_texture(t);
     }
     flush_dead();
     const GLuint buffers[] = {instance_vbo, overlay_vbo, overlay_ibo};
@@ -261,13 +283,33 @@ struct Renderer::Impl {
     m = MeshSlot{0, 0, 0, 0, glm::vec3(0.0f), m.generation + 1, false};
   }
 
+  void release_texture(TextureSlot& t) {
+    dead_textures.push_back(t.id);
+    if (t.fbo != 0) dead_fbos.push_back(t.fbo);
+    if (t.depth != 0) dead_renderbuffers.push_back(t.depth);
+    t.id = 0;
+    t.size = glm::ivec2(0);
+    t.generation += 1;
+    t.live = false;
+    t.fbo = 0;
+    t.depth = 0;
+  }
+
+  // Inside a frame or a view, draws already queued may still name what is being deleted.
+  bool busy() const { return in_frame || in_view; }
+
   void flush_dead() {
     if (!dead_textures.empty()) glDeleteTextures(static_cast<GLsizei>(dead_textures.size()), dead_textures.data());
     if (!dead_buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(dead_buffers.size()), dead_buffers.data());
     if (!dead_vaos.empty()) glDeleteVertexArrays(static_cast<GLsizei>(dead_vaos.size()), dead_vaos.data());
+    if (!dead_fbos.empty()) glDeleteFramebuffers(static_cast<GLsizei>(dead_fbos.size()), dead_fbos.data());
+    if (!dead_renderbuffers.empty())
+      glDeleteRenderbuffers(static_cast<GLsizei>(dead_renderbuffers.size()), dead_renderbuffers.data());
     dead_textures.clear();
     dead_buffers.clear();
     dead_vaos.clear();
+    dead_fbos.clear();
+    dead_renderbuffers.clear();
   }
 
   std::string init();
@@ -285,8 +327,10 @@ struct Renderer::Impl {
   }
   void push_quad(GLuint texture, const Rect& r, glm::vec4 uv, glm::vec4 local, glm::vec4 color,
                  glm::vec2 fill);
+  uint32_t take_texture_slot();
   void bind_instances(GLuint vao, size_t first);
-  void render_3d();
+  void render_3d(const PassTarget& pass);
+  void draw_sky(float aspect, glm::vec3 sun, glm::vec3 sun_color);
   void render_overlay();
 };
 
@@ -458,6 +502,16 @@ std::string Renderer::Impl::ensure_frame_targets(glm::ivec2 size) {
   return {};
 }
 
+uint32_t Renderer::Impl::take_texture_slot() {
+  if (!free_textures.empty()) {
+    const uint32_t index = free_textures.back();
+    free_textures.pop_back();
+    return index;
+  }
+  textures.emplace_back();
+  return static_cast<uint32_t>(textures.size() - 1);
+}
+
 GLuint Renderer::Impl::upload_texture(int width, int height, const uint8_t* rgba) {
   GLuint id = 0;
   glGenTextures(1, &id);
@@ -509,8 +563,8 @@ void Renderer::Impl::bind_instances(GLuint vao, size_t first) {
   attr(shaders::kTint, 4, offsetof(InstanceData, tint));
 }
 
-void Renderer::Impl::render_3d() {
-  const float aspect = static_cast<float>(viewport.x) / static_cast<float>(viewport.y);
+void Renderer::Impl::render_3d(const PassTarget& pass) {
+  const float aspect = static_cast<float>(pass.size.x) / static_cast<float>(pass.size.y);
   const glm::mat4 view_proj = projection_matrix(camera, aspect) * view;
   const glm::vec3 sun = glm::length(env.sun_direction) > 1e-6f ? glm::normalize(env.sun_direction)
                                                                : glm::vec3(0, 1, 0);
@@ -556,7 +610,7 @@ void Renderer::Impl::render_3d() {
   };
 
   ShadowFrame shadow;
-  const bool shadows = env.shadows && opaque_count > 0;
+  const bool shadows = pass.shadows && env.shadows && opaque_count > 0;
   if (shadows) {
     shadow = fit_sun_shadow(camera, aspect, sun, env.shadow_distance, config.shadow_map_size);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
@@ -579,11 +633,15 @@ void Renderer::Impl::render_3d() {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  glBindFramebuffer(GL_FRAMEBUFFER, config.msaa_samples > 1 ? msaa_fbo : frame_fbo);
-  glViewport(0, 0, viewport.x, viewport.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, pass.fbo);
+  glViewport(0, 0, pass.size.x, pass.size.y);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(env.fog_color.r, env.fog_color.g, env.fog_color.b, 1.0f);
+  if (pass.frame) {
+    glClearColor(env.fog_color.r, env.fog_color.g, env.fog_color.b, 1.0f);
+  } else {
+    glClearColor(pass.clear.r, pass.clear.g, pass.clear.b, pass.clear.a);
+  }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -608,7 +666,11 @@ void Renderer::Impl::render_3d() {
   glUniform3f(mesh_u.ambient_ground, env.ambient_ground.r, env.ambient_ground.g, env.ambient_ground.b);
   glUniform3f(mesh_u.camera_pos, camera.position.x, camera.position.y, camera.position.z);
   glUniform3f(mesh_u.fog_color, env.fog_color.r, env.fog_color.g, env.fog_color.b);
-  glUniform2f(mesh_u.fog_range, env.fog_start, 1.0f / std::max(env.fog_end - env.fog_start, 1e-3f));
+  if (pass.fog) {
+    glUniform2f(mesh_u.fog_range, env.fog_start, 1.0f / std::max(env.fog_end - env.fog_start, 1e-3f));
+  } else {
+    glUniform2f(mesh_u.fog_range, kNoFogStart, 0.0f);
+  }
   glUniform1f(mesh_u.shadow_on, shadows ? 1.0f : 0.0f);
   glUniform2f(mesh_u.shadow_texel, 1.0f / static_cast<float>(config.shadow_map_size),
               1.0f / static_cast<float>(config.shadow_map_size));
@@ -626,6 +688,36 @@ void Renderer::Impl::render_3d() {
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  if (pass.sky) draw_sky(aspect, sun, sun_color);
+
+  if (opaque_count < order.size()) {
+    glUseProgram(mesh_u.program);
+    glEnable(GL_BLEND);
+    // Colour blends over what is behind and alpha builds up "over" too: the frame stays opaque
+    // for read-back, and a view cleared to transparent stays premultiplied for the overlay.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LESS);
+    if (config.cull_back_faces) glEnable(GL_CULL_FACE);
+    for (size_t i = opaque_count; i < order.size(); ++i) {
+      const MeshSlot& m = meshes[items[order[i]].mesh];
+      bind_instances(m.vao, i);
+      glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr, 1);
+      ++building.gl_draw_calls;
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+
+  if (pass.frame && config.msaa_samples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_fbo);
+    glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+}
+
+void Renderer::Impl::draw_sky(float aspect, glm::vec3 sun, glm::vec3 sun_color) {
   glUseProgram(sky_u.program);
   const glm::mat3 cam_rot = glm::mat3_cast(glm::normalize(camera.rotation));
   glUniformMatrix3fv(sky_u.camera_rot, 1, GL_FALSE, glm::value_ptr(cam_rot));
@@ -644,31 +736,6 @@ void Renderer::Impl::render_3d() {
   glBindVertexArray(empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++building.gl_draw_calls;
-
-  if (opaque_count < order.size()) {
-    glUseProgram(mesh_u.program);
-    glEnable(GL_BLEND);
-    // Colour blends over what is behind; the frame's alpha stays opaque for read-back.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glDepthFunc(GL_LESS);
-    if (config.cull_back_faces) glEnable(GL_CULL_FACE);
-    for (size_t i = opaque_count; i < order.size(); ++i) {
-      const MeshSlot& m = meshes[items[order[i]].mesh];
-      bind_instances(m.vao, i);
-      glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr, 1);
-      ++building.gl_draw_calls;
-    }
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-  }
-  glDepthMask(GL_TRUE);
-  glBindVertexArray(0);
-
-  if (config.msaa_samples > 1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_fbo);
-    glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
 }
 
 void Renderer::Impl::render_overlay() {
@@ -803,7 +870,7 @@ void Renderer::destroy_mesh(MeshHandle mesh) {
   if (impl_->resolve(mesh) == nullptr) return;
   impl_->release_mesh(impl_->meshes[mesh.index]);
   impl_->free_meshes.push_back(mesh.index);
-  if (!impl_->in_frame) impl_->flush_dead();
+  if (!impl_->busy()) impl_->flush_dead();
 }
 
 TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgba, size_t byte_count) {
@@ -826,14 +893,7 @@ TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgb
     for (int c = 0; c < 3; ++c) premultiplied[i + c] = static_cast<uint8_t>((premultiplied[i + c] * a + 127) / 255);
   }
   Impl& s = *impl_;
-  uint32_t index;
-  if (!s.free_textures.empty()) {
-    index = s.free_textures.back();
-    s.free_textures.pop_back();
-  } else {
-    index = static_cast<uint32_t>(s.textures.size());
-    s.textures.emplace_back();
-  }
+  const uint32_t index = s.take_texture_slot();
   TextureSlot& t = s.textures[index];
   t.id = s.upload_texture(width, height, premultiplied.data());
   t.size = {width, height};
@@ -844,11 +904,60 @@ TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgb
 
 void Renderer::destroy_texture(TextureHandle texture) {
   if (impl_->resolve(texture) == nullptr) return;
-  TextureSlot& t = impl_->textures[texture.index];
-  impl_->dead_textures.push_back(t.id);
-  t = TextureSlot{0, {0, 0}, t.generation + 1, false};
+  impl_->release_texture(impl_->textures[texture.index]);
   impl_->free_textures.push_back(texture.index);
-  if (!impl_->in_frame) impl_->flush_dead();
+  if (!impl_->busy()) impl_->flush_dead();
+}
+
+TextureResult Renderer::create_render_target(int width, int height) {
+  TextureResult result;
+  GLint max_texture = 0;
+  GLint max_renderbuffer = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_renderbuffer);
+  const int max_size = std::min(max_texture, max_renderbuffer);
+  if (width < 1 || height < 1 || width > max_size || height > max_size) {
+    result.error = fmt::format("render target size {}x{} is outside 1..{}", width, height, max_size);
+    return result;
+  }
+  Impl& s = *impl_;
+  const uint32_t index = s.take_texture_slot();
+  TextureSlot& t = s.textures[index];
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  // A new target shows nothing until a view renders into it, not whatever the driver left there.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  t.size = {width, height};
+  t.live = true;
+  if (!complete) {
+    s.release_texture(t);
+    s.free_textures.push_back(index);
+    if (!s.busy()) s.flush_dead();
+    result.error = fmt::format("the {}x{} render target's framebuffer is incomplete", width, height);
+    return result;
+  }
+  result.texture = {index, t.generation};
+  return result;
+}
+
+bool Renderer::is_render_target(TextureHandle texture) const {
+  const TextureSlot* t = impl_->resolve(texture);
+  return t != nullptr && t->fbo != 0;
 }
 
 glm::ivec2 Renderer::texture_size(TextureHandle texture) const {
@@ -862,6 +971,7 @@ const Environment& Renderer::environment() const { return impl_->env; }
 void Renderer::begin_frame(const Camera& camera) {
   Impl& s = *impl_;
   assert(!s.in_frame && "begin_frame called twice without end_frame");
+  assert(!s.in_view && "begin_frame inside begin_view / end_view");
   s.in_frame = true;
   s.window->refresh_size();
   s.viewport = s.window->drawable_size();
@@ -875,7 +985,7 @@ void Renderer::begin_frame(const Camera& camera) {
 
 void Renderer::draw(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint) {
   Impl& s = *impl_;
-  assert(s.in_frame && "draw outside begin_frame / end_frame");
+  assert(s.busy() && "draw outside begin_frame / end_frame or begin_view / end_view");
   const MeshSlot* m = s.resolve(mesh);
   if (m == nullptr) {
     ++s.building.dropped;
@@ -920,6 +1030,11 @@ void Renderer::draw_image(const Rect& rect, const Sprite& sprite, glm::vec4 colo
   if (fill <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
   Rect r = rect;
   glm::vec4 uv = sprite.uv_rect;
+  if (t->fbo != 0) {
+    // A rendered picture's first row is its bottom one; pictures are addressed from the top.
+    uv.y = 1.0f - uv.y;
+    uv.w = 1.0f - uv.w;
+  }
   glm::vec4 local(0, 0, 1, 1);
   glm::vec2 fill_attr(1.0f, 0.0f);
   switch (mode) {
@@ -992,7 +1107,10 @@ void Renderer::end_frame() {
     s.flush_dead();
     return;
   }
-  s.render_3d();
+  PassTarget frame;
+  frame.fbo = s.config.msaa_samples > 1 ? s.msaa_fbo : s.frame_fbo;
+  frame.size = s.viewport;
+  s.render_3d(frame);
   s.render_overlay();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1003,6 +1121,78 @@ void Renderer::end_frame() {
   s.has_frame = true;
   s.last = s.building;
   if (const GLenum e = glGetError(); e != GL_NO_ERROR) spdlog::warn("OpenGL error 0x{:04x} during the frame", e);
+}
+
+bool Renderer::begin_view(TextureHandle target, const Camera& camera, const ViewOptions& options) {
+  Impl& s = *impl_;
+  assert(!s.in_frame && "begin_view inside begin_frame / end_frame");
+  assert(!s.in_view && "begin_view called twice without end_view");
+  const TextureSlot* t = s.resolve(target);
+  if (t == nullptr || t->fbo == 0) {
+    if (!s.warned_view_target) {
+      spdlog::warn("begin_view with a texture handle (slot {}) that is {}; the view is skipped", target.index,
+                   t == nullptr ? "invalid or destroyed" : "not a render target");
+      s.warned_view_target = true;
+    }
+    return false;
+  }
+  s.in_view = true;
+  s.view_target = target;
+  s.view_options = options;
+  s.camera = camera;
+  s.view = view_matrix(camera);
+  s.items.clear();
+  s.building = {};
+  return true;
+}
+
+void Renderer::end_view() {
+  Impl& s = *impl_;
+  assert(s.in_view && "end_view without begin_view");
+  s.in_view = false;
+  const TextureSlot* t = s.resolve(s.view_target);
+  if (t == nullptr) {
+    // Destroyed while the view was being queued: nothing left to draw into.
+    s.flush_dead();
+    s.last_view = s.building;
+    return;
+  }
+  PassTarget pass;
+  pass.fbo = t->fbo;
+  pass.size = t->size;
+  pass.shadows = s.view_options.shadows;
+  pass.fog = s.view_options.fog;
+  pass.sky = s.view_options.sky;
+  pass.clear = premultiply(s.view_options.clear_color);
+  pass.frame = false;
+  s.render_3d(pass);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  s.flush_dead();
+  s.last_view = s.building;
+  s.items.clear();
+  if (const GLenum e = glGetError(); e != GL_NO_ERROR) spdlog::warn("OpenGL error 0x{:04x} during an off-screen view", e);
+}
+
+FrameStats Renderer::view_stats() const { return impl_->last_view; }
+
+Image Renderer::read_target(TextureHandle target) const {
+  const TextureSlot* t = impl_->resolve(target);
+  Image image;
+  if (t == nullptr || t->fbo == 0) return image;
+  image.width = t->size.x;
+  image.height = t->size.y;
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> raw(row * static_cast<size_t>(image.height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  image.rgba.resize(raw.size());
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(&image.rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(image.height - 1 - y) * row], row);
+  }
+  return image;
 }
 
 glm::ivec2 Renderer::viewport_size() const { return impl_->viewport; }

@@ -50,6 +50,15 @@ struct TextureResult {
   std::string error;
 };
 
+/// How an off-screen view is drawn. A map seen from above needs neither sun shadows nor fog
+/// nor sky, and leaving them out keeps the view cheap.
+struct ViewOptions {
+  bool shadows = false;  ///< Sun shadow map (when the environment has shadows on).
+  bool fog = false;      ///< The environment's distance fog.
+  bool sky = false;      ///< Sky behind everything; otherwise `clear_color` shows there.
+  glm::vec4 clear_color{0.0f};  ///< Display RGBA, straight alpha, where nothing is drawn. [Limit: 0..1]
+};
+
 /// What the last end_frame() did, for benchmarks and the debug overlay.
 struct FrameStats {
   int meshes = 0;          ///< Mesh draws rendered.
@@ -77,6 +86,11 @@ class Renderer {
   void destroy_texture(TextureHandle texture);
   glm::ivec2 texture_size(TextureHandle texture) const;  ///< {0, 0} for stale handles.
 
+  /// A texture that begin_view() renders into and draw_image() shows like a picture; freed
+  /// with destroy_texture(). Fails on a size outside what the driver allows.
+  TextureResult create_render_target(int width, int height);
+  bool is_render_target(TextureHandle texture) const;  ///< False for stale handles.
+
   void set_environment(const Environment& environment);
   const Environment& environment() const;
 
@@ -100,6 +114,17 @@ class Renderer {
 
   /// Renders what was queued into the window's back buffer.
   void end_frame();
+
+  /// Starts an off-screen view into `target` seen from `camera`, outside a frame; the aspect
+  /// ratio is the target's. Queue its meshes with draw(), then end_view() renders them into
+  /// the target. Overlay calls belong to frames only. False (and nothing started, one warning)
+  /// when `target` is stale or not a render target.
+  bool begin_view(TextureHandle target, const Camera& camera, const ViewOptions& options = {});
+  void end_view();
+  FrameStats view_stats() const;  ///< What the last end_view() did.
+  /// A render target's pixels, top row first as draw_image() shows them; empty for a handle
+  /// that is stale or not a render target.
+  Image read_target(TextureHandle target) const;
 
   glm::ivec2 viewport_size() const;  ///< Drawable pixels of the current or last frame.
   FrameStats stats() const;

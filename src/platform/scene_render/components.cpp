@@ -68,13 +68,23 @@ hf::Camera Camera::view() const {
   return c;
 }
 
+glm::ivec2 Camera::target_size() const {
+  return {std::clamp(target_width, 1, kMaxTargetSize), std::clamp(target_height, 1, kMaxTargetSize)};
+}
+
 void Camera::reflect(Reflect<Camera>& r) {
   r.field("projection", &Camera::projection)
       .field("fov", &Camera::fov)
       .field("near", &Camera::near_plane)
       .field("far", &Camera::far_plane)
       .field("ortho_size", &Camera::ortho_size)
-      .field("depth", &Camera::depth);
+      .field("depth", &Camera::depth)
+      .field("target_texture", &Camera::target_texture)
+      .field("target_width", &Camera::target_width)
+      .field("target_height", &Camera::target_height)
+      .field("refresh_interval", &Camera::refresh_interval)
+      .field("clear_color", &Camera::clear_color)
+      .field("map_forms", &Camera::map_forms);
 }
 
 // ---- Light

@@ -5,6 +5,7 @@
 //
 // Scene data names them "Camera", "Light" and "MeshRenderer":
 //   { "type": "Camera", "fields": { "fov": 60, "far": 800, "depth": 1 } }
+//   { "type": "Camera", "fields": { "projection": "orthographic", "target_texture": "map" } }
 //   { "type": "Light", "fields": { "color": "#FFF1D8", "fog_end": 350 } }
 //   { "type": "MeshRenderer", "fields": { "model": "bear", "seed": 2 } }
 //   { "type": "MeshRenderer", "fields": { "primitive": "box", "size": [2, 1, 2], "color": "#8A6A4A" } }
@@ -26,8 +27,13 @@ namespace hf::scene {
 
 enum class CameraProjection : int32_t { kPerspective = 0, kOrthographic = 1 };
 
-/// A view of the scene. Of all enabled, active cameras the one of highest depth renders (the
-/// first made among equals). It looks along its object's forward (+z), +y up.
+/// A view of the scene. Of all enabled, active cameras that render to the screen the one of
+/// highest depth renders (the first made among equals). It looks along its object's forward
+/// (+z), +y up.
+///
+/// A camera with a target_texture renders into that texture instead, before the screen's
+/// view, without sun shadows, fog or sky, and skipping what would cover under a couple of its
+/// texels. A UI Image shows the picture by naming the texture as its sprite.
 class Camera : public Component {
  public:
   CameraProjection projection = CameraProjection::kPerspective;
@@ -36,12 +42,26 @@ class Camera : public Component {
   float far_plane = 1000.0f; ///< Metres. [Limit: > near_plane]
   float ortho_size = 5.0f;   ///< Half the view height, metres; orthographic only. [Limit: > 0]
   float depth = 0.0f;        ///< Higher depth wins when several cameras are on.
+  std::string target_texture;   ///< Texture (sprite) name it renders into; empty is the screen.
+  int32_t target_width = 256;   ///< Texels across target_texture. [Limit: 1..kMaxTargetSize]
+  int32_t target_height = 256;  ///< Texels down target_texture. [Limit: 1..kMaxTargetSize]
+  int32_t refresh_interval = 1; ///< target_texture is redrawn every this many frames. [Limit: >= 1]
+  glm::vec4 clear_color{0.0f};  ///< target_texture where nothing is drawn, display RGBA straight alpha.
+  /// target_texture shows models in their map forms (terrain whole, everything else a flat
+  /// shape over its footprint in the colour it shows from above): what a map needs, for a
+  /// few draw calls however many trees there are.
+  bool map_forms = false;
+
+  /// Largest side of a target texture: four times a phone HUD's biggest picture is plenty.
+  static constexpr int32_t kMaxTargetSize = 2048;
 
   Camera();
   ~Camera() override;
 
   /// The renderer's camera for this object now; out-of-range values are brought into range.
   hf::Camera view() const;
+  /// The target texture's size with each side brought into 1..kMaxTargetSize.
+  glm::ivec2 target_size() const;
 
   static void reflect(Reflect<Camera>& r);
   /// Every live camera in creation order, enabled or not.

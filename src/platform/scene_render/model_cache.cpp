@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <spdlog/spdlog.h>
 
@@ -36,8 +37,8 @@ MeshData plane_mesh(float sx, float sz, glm::vec4 color) {
   return m;
 }
 
-art::TerrainDesc terrain_desc(const TerrainParams& t, const std::string& what) {
-  if (t.resolution < 1 || t.resolution > kMaxTerrainResolution)
+art::TerrainDesc terrain_desc(const TerrainParams& t, const std::string& what, bool warn = true) {
+  if (warn && (t.resolution < 1 || t.resolution > kMaxTerrainResolution))
     spdlog::warn("terrain of {}: resolution {} is outside 1..{}; using {}", what, t.resolution, kMaxTerrainResolution,
                  std::clamp(t.resolution, 1, kMaxTerrainResolution));
   art::TerrainDesc d;
@@ -53,6 +54,32 @@ art::TerrainDesc terrain_desc(const TerrainParams& t, const std::string& what) {
 
 bool has_see_through(const MeshData& m) {
   return std::any_of(m.vertices.begin(), m.vertices.end(), [](const Vertex& v) { return v.color.a < 1.0f; });
+}
+
+// Terrain cells per side in a map: at a texel every metre or two, cells of 10 m (on a 340 m
+// level) still show the hills, the rock and the sand, for a sixteenth of a full terrain's
+// triangles, which are what a software renderer's map costs.
+constexpr int kMapTerrainCells = 32;
+
+// Sides of the map's disc: at map scale an octagon reads as round.
+constexpr int kDiscSides = 8;
+
+MeshData unit_disc() {
+  MeshData m;
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec4 white(1.0f);
+  m.vertices.push_back({glm::vec3(0.0f), up, white});
+  for (int k = 0; k < kDiscSides; ++k) {
+    const float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(kDiscSides);
+    m.vertices.push_back({{std::cos(a), 0.0f, std::sin(a)}, up, white});
+  }
+  // Counter-clockwise seen from above, as front faces are.
+  for (uint32_t k = 0; k < kDiscSides; ++k) {
+    const uint32_t a = 1 + k;
+    const uint32_t b = 1 + (k + 1) % kDiscSides;
+    m.indices.insert(m.indices.end(), {0u, b, a});
+  }
+  return m;
 }
 
 }  // namespace
@@ -95,6 +122,36 @@ Model primitive_model(const MeshRenderer& mr) {
   }
   model.parts.push_back(std::move(part));
   return model;
+}
+
+glm::vec4 color_from_above(const Model& model) {
+  // Parts at rest are only moved to their pivots, never turned, so each face's own y is the
+  // one that matters.
+  glm::dvec3 seen(0.0), all(0.0);
+  double seen_weight = 0.0, all_weight = 0.0;
+  for (const ModelPart& part : model.parts) {
+    const MeshData& m = part.mesh;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const Vertex& a = m.vertices[m.indices[t]];
+      const Vertex& b = m.vertices[m.indices[t + 1]];
+      const Vertex& c = m.vertices[m.indices[t + 2]];
+      const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+      const double area = 0.5 * static_cast<double>(glm::length(n));
+      if (!(area > 0.0)) continue;
+      const glm::dvec3 color = glm::dvec3(glm::vec3(a.color + b.color + c.color) / 3.0f);
+      all += color * area;
+      all_weight += area;
+      // Half the cross product's y is the area the face covers on the ground.
+      const double from_above = 0.5 * static_cast<double>(n.y);
+      if (from_above > 0.0) {
+        seen += color * from_above;
+        seen_weight += from_above;
+      }
+    }
+  }
+  if (seen_weight > 0.0) return glm::vec4(glm::vec3(seen / seen_weight), 1.0f);
+  if (all_weight > 0.0) return glm::vec4(glm::vec3(all / all_weight), 1.0f);
+  return glm::vec4(1.0f);
 }
 
 std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile) {
@@ -144,7 +201,21 @@ ModelCache::~ModelCache() {
   for (const CachedModel& m : models_) {
     for (const CachedPart& p : m.parts) renderer_.destroy_mesh(p.mesh);
     renderer_.destroy_mesh(m.far_mesh);
+    renderer_.destroy_mesh(m.map_mesh);
   }
+  renderer_.destroy_mesh(disc_);
+  renderer_.destroy_mesh(block_);
+}
+
+MeshHandle ModelCache::map_shape(MapForm form) {
+  MeshHandle* shape = form == MapForm::kDisc ? &disc_ : form == MapForm::kBlock ? &block_ : nullptr;
+  if (shape == nullptr) return {};
+  if (!shape->valid()) {
+    MeshResult up = renderer_.upload_mesh(form == MapForm::kDisc ? unit_disc() : art::make_box(glm::vec3(1.0f), glm::vec4(1.0f)));
+    if (!up.mesh.valid()) spdlog::warn("the map's shared shape cannot be uploaded: {}", up.error);
+    *shape = up.mesh;
+  }
+  return *shape;
 }
 
 int32_t ModelCache::slot_for(const MeshRenderer& mr) {
@@ -153,17 +224,28 @@ int32_t ModelCache::slot_for(const MeshRenderer& mr) {
   const std::string what = fmt::format("'{}'", mr.object().path());
   if (!mr.model.empty()) {
     std::optional<Model> model = art::make_model(mr.model, static_cast<uint32_t>(mr.seed));
-    return add(std::move(key), model ? &*model : nullptr, model_kind(mr.model), what, false);
+    return add(std::move(key), model ? &*model : nullptr, model_kind(mr.model), what, MapForm::kDisc);
   }
   const Model model = primitive_model(mr);
-  return add(std::move(key), &model, ModelKind::kStatic, what, mr.primitive == Primitive::kTerrain);
+  if (mr.primitive == Primitive::kTerrain) {
+    art::TerrainDesc coarse = terrain_desc(mr.terrain, what, false);
+    coarse.resolution = std::min(coarse.resolution, kMapTerrainCells);
+    const MeshData map_mesh = art::make_terrain(coarse);
+    return add(std::move(key), &model, ModelKind::kStatic, what, MapForm::kWhole, &map_mesh);
+  }
+  const MapForm form = mr.primitive == Primitive::kBox || mr.primitive == Primitive::kPlane ? MapForm::kBlock : MapForm::kDisc;
+  return add(std::move(key), &model, ModelKind::kStatic, what, form);
 }
 
-int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, const std::string& what, bool cull_parts) {
+int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, const std::string& what, MapForm map_form,
+                        const MeshData* map_mesh) {
   CachedModel entry;
   entry.key = key;
   entry.kind = kind;
+  // Big ground is culled tile by tile in the screen's view, and drawn whole in a map.
+  const bool cull_parts = map_form == MapForm::kWhole;
   entry.cull_parts = cull_parts;
+  entry.map_form = map_form;
   const int32_t slot = static_cast<int32_t>(models_.size());
   by_key_.emplace(std::move(key), slot);
   if (model == nullptr || model->parts.empty()) {
@@ -228,6 +310,24 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
   if (!bounds.empty) {
     entry.centre = (bounds.min + bounds.max) * 0.5f;
     entry.radius = glm::length(bounds.max - bounds.min) * 0.5f;
+    entry.bounds_min = bounds.min;
+    entry.bounds_max = bounds.max;
+  }
+  entry.map_color = color_from_above(*model);
+  if (map_form == MapForm::kWhole) {
+    MeshData whole;
+    if (map_mesh == nullptr) {
+      for (size_t i = 0; i < parts->size(); ++i)
+        if (!has_see_through((*parts)[i].mesh)) art::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
+    }
+    const MeshData& source = map_mesh != nullptr ? *map_mesh : whole;
+    if (!source.indices.empty()) {
+      MeshResult up = renderer_.upload_mesh(source);
+      if (up.mesh.valid()) {
+        entry.map_mesh = up.mesh;
+        ++stats_.meshes_uploaded;
+      }
+    }
   }
   entry.root_height = std::max(parts->front().pivot.y, 0.1f);
   if (kind != ModelKind::kStatic && kind != ModelKind::kHelicopter) {

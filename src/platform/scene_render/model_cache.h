@@ -32,6 +32,16 @@ struct CachedPart {
   bool see_through = false;  ///< Some vertex alpha is below 1 (water, flames): drawn blended, after the opaque.
 };
 
+/// How a model shows in a map (a texture camera's view from above), where one draw call costs
+/// more than the triangles it draws on a software renderer: terrain as one mesh, everything
+/// else as a shared flat shape over its footprint in the colour it shows from above, so all
+/// the trees and rocks of a map are one instanced call.
+enum class MapForm : uint8_t {
+  kWhole,  ///< Its opaque parts as one mesh, map_mesh (terrain, coarser); see-through parts as they are.
+  kDisc,   ///< A flat disc over its footprint at its top (trees, rocks, animals, vehicles).
+  kBlock,  ///< A block filling its bounds (boxes, planes: exact for their one colour).
+};
+
 struct CachedModel {
   std::string key;           ///< What it was built from ("bear#2", "box|1,1,1|...").
   bool ok = false;           ///< Built and uploaded; false entries draw nothing (the reason was logged).
@@ -49,6 +59,12 @@ struct CachedModel {
   /// Parts are culled one by one (terrain tiles): worth it for big static ground, where most
   /// of the mesh lies behind or beside the camera.
   bool cull_parts = false;
+  MapForm map_form = MapForm::kDisc;
+  MeshHandle map_mesh;              ///< kWhole only: the opaque ground as one mesh (terrain: coarser).
+  glm::vec3 bounds_min{0.0f};       ///< Rest-pose bounds, model space, metres.
+  glm::vec3 bounds_max{0.0f};       ///< Rest-pose bounds, model space, metres.
+  /// Linear RGB of what faces the sky, weighted by the area seen from above; alpha 1.
+  glm::vec4 map_color{1.0f};
 };
 
 struct ModelCacheStats {
@@ -73,10 +89,19 @@ class ModelCache {
   /// The cache key of what `mr` shows (same key, same uploaded model).
   static std::string key_of(const MeshRenderer& mr);
 
+  /// The shared shape a kDisc or kBlock model is drawn with in a map, white, uploaded on first
+  /// use: a disc of radius 1 facing up at y = 0, or a cube of side 1 centred on the origin.
+  /// Invalid for kWhole.
+  MeshHandle map_shape(MapForm form);
+
  private:
-  int32_t add(std::string key, const Model* model, ModelKind kind, const std::string& what, bool cull_parts);
+  /// `map_mesh` stands in for the merged opaque parts of a kWhole model (a coarser terrain).
+  int32_t add(std::string key, const Model* model, ModelKind kind, const std::string& what, MapForm map_form,
+              const MeshData* map_mesh = nullptr);
 
   Renderer& renderer_;
+  MeshHandle disc_;
+  MeshHandle block_;
   std::vector<CachedModel> models_;
   std::unordered_map<std::string, int32_t> by_key_;
   ModelCacheStats stats_;
@@ -93,5 +118,10 @@ std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile);
 
 /// Tiles per side a terrain is cut into, so the tiles off screen are not drawn.
 inline constexpr int kTerrainTilesPerSide = 8;
+
+/// The colour a model shows from straight above: the vertex colours of its upward faces,
+/// weighted by the area each covers seen from above (linear RGB, alpha 1). Models with no
+/// upward face give their plain area-weighted colour; empty ones white.
+glm::vec4 color_from_above(const Model& model);
 
 }  // namespace hf::scene

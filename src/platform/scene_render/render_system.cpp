@@ -32,6 +32,8 @@ constexpr float kWalkSpeed = 0.25f;
 constexpr float kRunSpeedPerRootMetre = 2.2f;
 // How quickly the measured speed follows the object, s: long enough to ignore one uneven frame.
 constexpr float kSpeedSmoothing = 0.15f;
+// Shapes in a map are drawn at least this many texels across, so a tree is a dot, not a speck.
+constexpr float kMinShapeTexels = 4.0f;
 // A jump farther than this in one frame is a teleport (a respawn, a new level), not a stride.
 constexpr float kTeleportMetres = 25.0f;
 
@@ -90,10 +92,11 @@ void RenderSystem::set_culture(std::string_view culture) { default_family_ = std
 
 void RenderSystem::render_frame() {
   stats_ = {};
+  ++frame_;
 
   Camera* chosen = nullptr;
   for (Camera* c : Camera::all()) {
-    if (c->destroyed() || !c->active_and_enabled()) continue;
+    if (c->destroyed() || !c->active_and_enabled() || !c->target_texture.empty()) continue;
     if (chosen == nullptr || c->depth > chosen->depth) chosen = c;
   }
   const hf::Camera view = chosen ? chosen->view() : hf::Camera{};
@@ -111,8 +114,21 @@ void RenderSystem::render_frame() {
     break;
   }
   renderer_.set_environment(env);
+  // Before the frame, so the UI below shows this frame's pictures.
+  render_targets();
   renderer_.begin_frame(view);
-  if (chosen != nullptr) draw_scene(view, env);
+  if (chosen != nullptr) {
+    const glm::ivec2 vp = renderer_.viewport_size();
+    Pass pass;
+    pass.aspect = vp.y > 0 ? static_cast<float>(vp.x) / static_cast<float>(vp.y) : 1.0f;
+    pass.min_object_share = config_.min_object_screen_share;
+    pass.min_part_share = config_.min_part_screen_share;
+    pass.far_model_share = config_.far_model_screen_share;
+    pass.shadow_keep = env.shadows ? env.shadow_distance : 0.0f;
+    // Past the end of the fog everything is the fog colour: nothing there needs drawing.
+    pass.max_distance = std::min(view.far_plane, env.fog_end);
+    draw_scene(view, pass);
+  }
   if (config_.draw_ui) {
     const glm::ivec2 vp = renderer_.viewport_size();
     ui::set_screen_size(vp.x, vp.y);
@@ -124,10 +140,59 @@ void RenderSystem::render_frame() {
   stats_.cache = cache_.stats();
 }
 
-void RenderSystem::draw_scene(const hf::Camera& camera, const Environment& env) {
-  const glm::ivec2 vp = renderer_.viewport_size();
-  const float aspect = vp.y > 0 ? static_cast<float>(vp.x) / static_cast<float>(vp.y) : 1.0f;
-  const glm::mat4 clip = projection_matrix(camera, aspect) * view_matrix(camera);
+void RenderSystem::render_targets() {
+  for (Camera* c : Camera::all()) {
+    if (c->destroyed() || !c->active_and_enabled() || c->target_texture.empty()) continue;
+    const glm::ivec2 size = c->target_size();
+    Target& t = targets_[c->target_texture];
+    if (!t.texture.valid() || !renderer_.is_render_target(t.texture) || t.size != size) {
+      TextureResult made = renderer_.create_render_target(size.x, size.y);
+      if (!made.texture.valid()) {
+        if (!warned_target_) {
+          spdlog::warn("Camera on '{}': texture '{}' cannot be made: {}; it draws nothing", c->object().path(),
+                       c->target_texture, made.error);
+          warned_target_ = true;
+        }
+        continue;
+      }
+      // The sprite library owns it from here: the UI finds it by name, and a resize replaces it.
+      sprites_.adopt(c->target_texture, made.texture);
+      t = Target{made.texture, size, 0, false};
+    }
+    const uint64_t interval = static_cast<uint64_t>(std::max(c->refresh_interval, 1));
+    if (t.drawn && frame_ - t.last_frame < interval) continue;
+    const hf::Camera view = c->view();
+    ViewOptions options;
+    options.clear_color = glm::clamp(c->clear_color, 0.0f, 1.0f);
+    if (!renderer_.begin_view(t.texture, view, options)) continue;
+    const float texels = static_cast<float>(size.y);
+    Pass pass;
+    pass.aspect = static_cast<float>(size.x) / texels;
+    pass.min_object_share = config_.target_min_texels / texels;
+    pass.min_part_share = config_.target_min_texels / texels;
+    pass.far_model_share = config_.far_model_screen_share;
+    pass.shadow_keep = 0.0f;
+    pass.max_distance = view.far_plane;
+    pass.track_motion = false;
+    pass.map_forms = c->map_forms;
+    if (view.projection == Projection::kOrthographic)
+      pass.min_shape_metres = kMinShapeTexels * 2.0f * view.ortho_size / texels;
+    // The screen's counts stay the screen's; the view's are tallied apart.
+    const RenderSystemStats screen = stats_;
+    draw_scene(view, pass);
+    const int parts = stats_.parts_drawn - screen.parts_drawn;
+    stats_ = screen;
+    ++stats_.target_views;
+    stats_.target_parts_drawn += parts;
+    renderer_.end_view();
+    t.drawn = true;
+    t.last_frame = frame_;
+  }
+}
+
+void RenderSystem::draw_scene(const hf::Camera& camera, const Pass& pass) {
+  pass_ = pass;
+  const glm::mat4 clip = projection_matrix(camera, pass.aspect) * view_matrix(camera);
   // Gribb and Hartmann: each frustum plane is the last row of the matrix plus or minus another.
   for (int i = 0; i < 3; ++i) {
     for (int s = 0; s < 2; ++s) {
@@ -142,13 +207,10 @@ void RenderSystem::draw_scene(const hf::Camera& camera, const Environment& env) 
   const float share = camera.projection == Projection::kPerspective
                           ? 1.0f / std::tan(glm::radians(camera.fov_y_degrees) * 0.5f) * 0.5f
                           : -0.5f / camera.ortho_size;
-  shadow_keep_ = env.shadows ? env.shadow_distance : 0.0f;
-  // Past the end of the fog everything is the fog colour: nothing there needs drawing.
-  const float max_distance = std::min(camera.far_plane, env.fog_end);
   for (MeshRenderer* mr : MeshRenderer::all()) {
     if (mr->destroyed() || !mr->active_and_enabled()) continue;
     ++stats_.objects_seen;
-    draw_object(*mr, camera.position, share, max_distance);
+    draw_object(*mr, camera.position, share);
   }
 }
 
@@ -160,10 +222,49 @@ bool RenderSystem::part_visible(const glm::mat4& mat, const CachedPart& part, fl
   if (distance - radius > limit) return false;
   // Tiles near the camera stay even out of view: a hill behind the player still casts its
   // shadow into the picture.
-  if (distance - radius <= shadow_keep_) return true;
+  if (distance - radius <= pass_.shadow_keep) return true;
   for (const glm::vec4& plane : frustum_)
     if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
   return true;
+}
+
+void RenderSystem::draw_map_form(MeshRenderer& mr, const CachedModel& model, const glm::mat4& world) {
+  if (model.map_form == MapForm::kWhole) {
+    if (model.map_mesh.valid()) {
+      renderer_.draw(model.map_mesh, world, mr.tint);
+      ++stats_.parts_drawn;
+    }
+    // See-through parts (water) stay as they are: blended over the ground they cover.
+    for (const CachedPart& part : model.parts) {
+      if (!part.see_through || !part.mesh.valid()) continue;
+      glm::vec4 tint = mr.tint;
+      tint.a = std::min(tint.a, kSeeThroughTintAlpha);
+      renderer_.draw(part.mesh, glm::translate(world, part.pivot), tint);
+      ++stats_.parts_drawn;
+    }
+    return;
+  }
+  const MeshHandle shape = cache_.map_shape(model.map_form);
+  if (!shape.valid()) return;
+  const glm::vec3 lo = model.bounds_min;
+  const glm::vec3 hi = model.bounds_max;
+  // Never quite flat, so no scale is zero and the lighting's normal matrix stays defined.
+  glm::vec3 half = glm::max((hi - lo) * 0.5f, glm::vec3(0.01f));
+  const glm::vec3 mid = (lo + hi) * 0.5f;
+  glm::mat4 m;
+  if (model.map_form == MapForm::kDisc) {
+    // A tree two texels across reads as noise in the grass: what is drawn is drawn a little
+    // larger than life.
+    const float least = pass_.min_shape_metres * 0.5f / std::max(max_scale(world), 1e-3f);
+    half.x = std::max(half.x, least);
+    half.z = std::max(half.z, least);
+    // Over the footprint at the top, where it is seen from above.
+    m = glm::scale(glm::translate(world, {mid.x, hi.y, mid.z}), {half.x, 1.0f, half.z});
+  } else {
+    m = glm::scale(glm::translate(world, mid), half * 2.0f);
+  }
+  renderer_.draw(shape, m, mr.tint * model.map_color);
+  ++stats_.parts_drawn;
 }
 
 float RenderSystem::choose_clip(MeshRenderer& mr, const CachedModel& model, double now, PoseInput& in,
@@ -195,7 +296,7 @@ float RenderSystem::choose_clip(MeshRenderer& mr, const CachedModel& model, doub
   return std::clamp(anim->weight, 0.0f, 1.0f);
 }
 
-void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre, float max_distance) {
+void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre) {
   if (mr.take_source_change()) {
     // Checked when what it shows changes, not every frame, so a bad name is reported once.
     const std::string problem = mr.source_problem();
@@ -222,26 +323,29 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
   // into view.
   MeshRenderer::Motion& m = mr.motion();
   const glm::vec3 pos(world[3]);
-  if (!m.started) {
-    m.started = true;
-    m.last_position = pos;
-    m.phase = identity_phase(mr.object());
-    if (mr.clip.empty()) m.clip_start = now;
-  } else if (const float dt = engine_.time().delta; dt > 0.0f) {
-    const glm::vec3 delta = pos - m.last_position;
-    m.last_position = pos;
-    if (glm::length(delta) < kTeleportMetres) {
-      const float ground = glm::length(glm::vec2(delta.x, delta.z)) / dt;
-      m.speed += (ground - m.speed) * (1.0f - std::exp(-dt / kSpeedSmoothing));
-      const glm::vec3 forward(world[2]);
-      if (const float len = glm::length(forward); len > 1e-6f) m.travel += glm::dot(delta, forward / len);
+  // Only the screen's pass measures it: a second look in the same frame would see no movement.
+  if (pass_.track_motion) {
+    if (!m.started) {
+      m.started = true;
+      m.last_position = pos;
+      m.phase = identity_phase(mr.object());
+      if (mr.clip.empty()) m.clip_start = now;
+    } else if (const float dt = engine_.time().delta; dt > 0.0f) {
+      const glm::vec3 delta = pos - m.last_position;
+      m.last_position = pos;
+      if (glm::length(delta) < kTeleportMetres) {
+        const float ground = glm::length(glm::vec2(delta.x, delta.z)) / dt;
+        m.speed += (ground - m.speed) * (1.0f - std::exp(-dt / kSpeedSmoothing));
+        const glm::vec3 forward(world[2]);
+        if (const float len = glm::length(forward); len > 1e-6f) m.travel += glm::dot(delta, forward / len);
+      }
     }
   }
   // The clip too, so a fall that began out of view is not replayed when it comes into view.
   PoseInput in;
   PoseInput fading_from;
   float weight = 1.0f;
-  if (animated(model.kind)) {
+  if (animated(model.kind) && !pass_.map_forms) {
     in.time = static_cast<float>(std::fmod(now, 3600.0));
     in.travel = m.travel;
     in.size = model.root_height;
@@ -255,20 +359,25 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
   const glm::vec3 centre = glm::vec3(world * glm::vec4(model.centre, 1.0f));
   const float radius = model.radius * scale * (animated(model.kind) ? kPoseMargin : 1.0f);
   const float distance = glm::length(centre - eye);
-  const float limit = mr.max_distance > 0.0f ? std::min(mr.max_distance, max_distance) : max_distance;
+  const float limit = mr.max_distance > 0.0f ? std::min(mr.max_distance, pass_.max_distance) : pass_.max_distance;
   bool visible = distance - radius <= limit;
   for (int i = 0; visible && i < 6; ++i) visible = glm::dot(glm::vec3(frustum_[i]), centre) + frustum_[i].w >= -radius;
   // How much of the view height one metre of this object covers.
   const float metre_share = share_per_metre > 0.0f ? share_per_metre / std::max(distance, 1e-3f) : -share_per_metre;
-  if (visible && distance > radius && radius * 2.0f * metre_share < config_.min_object_screen_share) visible = false;
+  if (visible && distance > radius && radius * 2.0f * metre_share < pass_.min_object_share) visible = false;
   if (!visible) {
     ++stats_.objects_culled;
     return;
   }
   ++stats_.objects_drawn;
 
+  if (pass_.map_forms) {
+    draw_map_form(mr, model, world);
+    return;
+  }
+
   // Small on screen and in a cycle (never a fall or a strike, which must read at any size).
-  if (model.far_mesh.valid() && radius * 2.0f * metre_share < config_.far_model_screen_share &&
+  if (model.far_mesh.valid() && radius * 2.0f * metre_share < pass_.far_model_share &&
       (in.clip == Clip::kIdle || in.clip == Clip::kWalk || in.clip == Clip::kRun) && weight >= 1.0f) {
     renderer_.draw(model.far_mesh, world, mr.tint);
     ++stats_.far_models;
@@ -294,7 +403,7 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
         ++stats_.parts_skipped;
         continue;
       }
-    } else if (i > 0 && part.radius * scale * 2.0f * metre_share < config_.min_part_screen_share) {
+    } else if (i > 0 && part.radius * scale * 2.0f * metre_share < pass_.min_part_share) {
       ++stats_.parts_skipped;
       continue;
     }

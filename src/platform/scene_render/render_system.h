@@ -1,7 +1,8 @@
 #pragma once
-// Turns the scene into renderer calls once a frame (the engine's Render phase): picks the
-// camera, sets the sun and sky from the Light, draws every MeshRenderer's parts posed by its
-// clip, then the widget layer's draw list over it.
+// Turns the scene into renderer calls once a frame (the engine's Render phase): renders the
+// cameras that draw into textures (a minimap), picks the screen's camera, sets the sun and sky
+// from the Light, draws every MeshRenderer's parts posed by its clip, then the widget layer's
+// draw list over it, where an Image naming a camera's texture shows that camera's picture.
 //
 // What keeps a frame cheap on a software renderer:
 //   - each distinct model is uploaded once and every copy of a part is one instanced call;
@@ -10,7 +11,11 @@
 //   - posed models seen small draw at rest in one piece (one call instead of one per part);
 //   - models that never move are merged into one mesh at upload;
 //   - terrain is cut into tiles and the tiles out of view are skipped (those near enough to
-//     cast a shadow into view stay).
+//     cast a shadow into view stay);
+//   - texture cameras draw no shadows, fog or sky, skip whatever covers under a couple of
+//     their texels, draw models in their map forms (terrain in one piece, everything else as
+//     one shared, tinted shape over its footprint: a map's trees are one instanced call) and
+//     may redraw only every few frames.
 // Shadows come from every opaque draw: the renderer has no per-draw switch, so
 // MeshRenderer::cast_shadows is kept in the data but not honoured yet.
 
@@ -18,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -48,6 +54,10 @@ struct RenderSystemConfig {
   /// is a pixel or two. [Limit: >= 0; 0 turns it off]
   float far_model_screen_share = 0.05f;
   bool draw_ui = true;  ///< Draw the widget layer over the scene.
+  /// In texture cameras' views, objects and parts under this many texels across are skipped:
+  /// on the HUD's 142-texel map of 240 m that leaves out grass, stones, birds and animals (the
+  /// map marks those with blips) and keeps trees, bushes and buildings. [Limit: >= 0]
+  float target_min_texels = 2.0f;
 };
 
 /// What the last frame drew, for tests and benchmarks.
@@ -60,6 +70,8 @@ struct RenderSystemStats {
   int far_models = 0;       ///< Objects drawn in one piece because they look small.
   int ui_commands = 0;      ///< Widget draw commands.
   bool had_camera = false;  ///< An enabled camera was found.
+  int target_views = 0;     ///< Texture cameras redrawn this frame.
+  int target_parts_drawn = 0;  ///< Renderer draw calls made for parts in those views.
   ModelCacheStats cache;
 };
 
@@ -84,8 +96,28 @@ class RenderSystem {
   SpriteLibrary& sprites() { return sprites_; }
 
  private:
-  void draw_scene(const hf::Camera& camera, const Environment& env);
-  void draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre, float max_distance);
+  /// What one pass over the scene keeps and skips: the screen's view or a texture camera's.
+  struct Pass {
+    float aspect = 1.0f;            ///< Width / height of the picture.
+    float min_object_share = 0.0f;  ///< Of the picture's height.
+    float min_part_share = 0.0f;
+    float far_model_share = 0.0f;
+    float shadow_keep = 0.0f;       ///< Metres around the camera whose tiles stay for shadows.
+    float max_distance = 0.0f;      ///< Metres.
+    bool track_motion = true;       ///< The screen's pass measures how objects move; others reuse it.
+    bool map_forms = false;         ///< Models drawn in their map forms (model_cache.h's MapForm).
+    float min_shape_metres = 0.0f;  ///< Map forms' discs are at least this wide.
+  };
+  struct Target {
+    TextureHandle texture;
+    glm::ivec2 size{0};
+    uint64_t last_frame = 0;  ///< frame_ it was last drawn in.
+    bool drawn = false;
+  };
+  void render_targets();
+  void draw_scene(const hf::Camera& camera, const Pass& pass);
+  void draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre);
+  void draw_map_form(MeshRenderer& mr, const CachedModel& model, const glm::mat4& world);
   /// Whether one part of a model culled part by part (a terrain tile) is worth drawing.
   bool part_visible(const glm::mat4& mat, const CachedPart& part, float scale, const glm::vec3& eye, float limit) const;
   /// Picks the object's clip this frame and fills `in` (and `fading_from` during a
@@ -103,8 +135,11 @@ class RenderSystem {
   std::vector<glm::mat4> part_matrices_;  ///< Scratch, reused every object.
   ui::DrawList ui_list_;                  ///< Reused every frame.
   glm::vec4 frustum_[6]{};                ///< Planes of this frame's view, world space.
-  float shadow_keep_ = 0.0f;              ///< Metres around the camera whose tiles cast shadows into view.
+  Pass pass_;                             ///< The pass being drawn.
+  std::unordered_map<std::string, Target> targets_;  ///< Texture cameras' pictures by name.
+  uint64_t frame_ = 0;                    ///< Frames rendered so far.
   bool warned_no_camera_ = false;
+  bool warned_target_ = false;
 };
 
 /// Makes the render system for `engine` on `renderer` (what the window frontend calls).

@@ -60,12 +60,19 @@ bool SpriteLibrary::set(const std::string& name, int width, int height, const ui
     spdlog::warn("sprite '{}' cannot be made: {}", name, t.error);
     return false;
   }
-  auto [it, fresh] = sprites_.try_emplace(name, t.texture);
-  if (!fresh) {
-    if (it->second.index != white_.index || it->second.generation != white_.generation) renderer_.destroy_texture(it->second);
-    it->second = t.texture;
-  }
+  adopt(name, t.texture);
   return true;
+}
+
+void SpriteLibrary::adopt(const std::string& name, TextureHandle texture) {
+  auto [it, fresh] = sprites_.try_emplace(name, texture);
+  if (!fresh) {
+    const TextureHandle old = it->second;
+    if ((old.index != white_.index || old.generation != white_.generation) &&
+        (old.index != texture.index || old.generation != texture.generation))
+      renderer_.destroy_texture(old);
+    it->second = texture;
+  }
 }
 
 Sprite SpriteLibrary::get(std::string_view name) {

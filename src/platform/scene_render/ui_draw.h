@@ -31,6 +31,9 @@ class SpriteLibrary {
   /// Adds or replaces a sprite from straight-alpha RGBA rows, top row first (a picture fetched
   /// from the network). False, with a warning naming it, when the renderer refuses it.
   bool set(const std::string& name, int width, int height, const uint8_t* rgba, size_t byte_count);
+  /// Names a texture the caller made (a camera's render target) as a sprite and takes it over:
+  /// it is destroyed when replaced under the same name or with the library.
+  void adopt(const std::string& name, TextureHandle texture);
   size_t loaded() const { return sprites_.size(); }
 
  private:

@@ -1,4 +1,5 @@
-// Cutting big ground meshes into tiles that can be culled one by one.
+// Cutting big ground meshes into tiles that can be culled one by one, and the colour a model
+// shows on a map.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,40 @@ TEST(SplitIntoTiles, DegenerateInputGivesNoTiles) {
   desc.resolution = 2;
   EXPECT_TRUE(split_into_tiles(art::make_terrain(desc), 0.0f).empty());
   EXPECT_EQ(split_into_tiles(art::make_terrain(desc), 1000.0f).size(), 1u) << "a tile bigger than the mesh holds it all";
+}
+
+// A square of side `side` facing `normal` (up, down or sideways along +x), one colour.
+MeshData square(glm::vec3 normal, float side, glm::vec4 color) {
+  MeshData m;
+  const glm::vec3 u = std::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+  const glm::vec3 v = glm::cross(normal, u);
+  const float h = side * 0.5f;
+  for (const glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+    m.vertices.push_back({(u * c.x + v * c.y) * h, normal, color});
+  m.indices = {0, 1, 2, 2, 3, 0};
+  return m;
+}
+
+TEST(ColorFromAbove, TheFacesTheSkySeesDecideByTheGroundTheyCover) {
+  const glm::vec4 green(0, 1, 0, 1), red(1, 0, 0, 1), blue(0, 0, 1, 1), grey(0.5f, 0.5f, 0.5f, 1);
+  struct Case {
+    const char* name;
+    std::vector<MeshData> parts;
+    glm::vec4 expected;
+  };
+  const Case cases[] = {
+      // A big red wall and a blue underside are not what a map shows of a small green roof.
+      {"roof over walls", {square({0, 0, 1}, 4, red), square({0, -1, 0}, 3, blue), square({0, 1, 0}, 1, green)}, green},
+      {"two roofs by area", {square({0, 1, 0}, 1, green), square({0, 1, 0}, std::sqrt(3.0f), red)}, {0.75f, 0.25f, 0, 1}},
+      {"nothing faces up", {square({1, 0, 0}, 1, grey), square({0, -1, 0}, 1, grey)}, grey},
+      {"no faces", {}, glm::vec4(1)},
+  };
+  for (const Case& c : cases) {
+    Model model;
+    for (const MeshData& m : c.parts) model.parts.push_back(ModelPart{"p", -1, glm::vec3(0.0f), m});
+    const glm::vec4 got = color_from_above(model);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-4f) << c.name << " channel " << k;
+  }
 }
 
 }  // namespace
