@@ -91,10 +91,11 @@ void set_look(hf::Transform& t, float rotation_x, float rotation_y) {
   t.set_local_rotation(hf::quat_from_euler_degrees({-rotation_y, rotation_x, 0.0f}));
 }
 
+// The camera on screen: cameras that film into a texture (the minimap) never count.
 hf::scene::Camera* main_camera() {
   hf::scene::Camera* best = nullptr;
   for (hf::scene::Camera* c : hf::scene::Camera::all())
-    if (c->active_and_enabled() && (best == nullptr || c->depth > best->depth)) best = c;
+    if (c->active_and_enabled() && c->target_texture.empty() && (best == nullptr || c->depth > best->depth)) best = c;
   return best;
 }
 }  // namespace
@@ -228,7 +229,12 @@ bool Camera_CrossAlerter::centre_on_enemy() {
   // Through the centre of the picture a camera's ray is its own forward, whatever its lens.
   const hf::Transform& t = cam->transform();
   const auto hit = hf::ray_cast(t.position(), t.forward());
-  return hit && hit->object != nullptr && hit->root()->tag() == "Enemy";
+  if (!hit || hit->object == nullptr) return false;
+  // The hit is usually a hit zone; the enemy is whichever object above it carries the tag (a
+  // creature's root, a soldier inside its post).
+  for (const hf::SceneObject* o = hit->object; o != nullptr; o = o->parent())
+    if (o->tag() == "Enemy") return true;
+  return false;
 }
 
 void Camera_CrossAlerter::on_frame() {

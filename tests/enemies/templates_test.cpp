@@ -67,6 +67,7 @@ TEST_F(Templates, EveryCreatureIsCompleteAndBehavesAsItsKind) {
     ai->is_animal_attacking = ai->ref_enemyType == Enemy_AI::enemyType::attacking;  // undo the fixture's choice
     frames(1);
     EXPECT_EQ(ai->ref_enemyType == Enemy_AI::enemyType::attacking, k.attacks);
+    EXPECT_EQ(ai->object().root().tag(), "Enemy") << "the minimap and the crosshair find enemies by tag";
 
     const auto zones = zones_of(ai->object());
     for (Part p : {Part::Head, Part::Chest, Part::Legs, Part::FullBody}) {
@@ -183,6 +184,7 @@ TEST_F(Templates, TheSoldierPostHasEverythingItsBehaviourCallsFor) {
   auto* b = soldier->get_component<Enemy_Behaviour>();
   ASSERT_NE(b, nullptr);
   EXPECT_NE(soldier->get_component<EnemyLiner>(), nullptr);
+  EXPECT_EQ(soldier->tag(), "Enemy") << "the walking soldier, not its post, is the minimap's dot";
   EXPECT_EQ(b->ref_petrolingPOS.size(), 4u);
   EXPECT_TRUE(b->ref_enemy_Child.alive());
   ASSERT_TRUE(b->ref_anim.alive());

@@ -47,7 +47,7 @@ class Minimap : public ui::Graphic {
   float height = 300.0f;
   bool rotate_with_target = true;       ///< The map turns so the followed object's heading is up.
   float range = 120.0f;                 ///< World distance from the centre to the map's nearest edge, m. [Limit: > 0]
-  std::string blip_tag = "Enemy";       ///< Roots carrying this tag are shown as blips.
+  std::string blip_tag = "Enemy";       ///< Objects carrying this tag are blips (not their tagged parts).
   std::string texture = "minimap";      ///< Name of the map picture (the camera's texture, a sprite name).
   /// Texels across the map picture's longer side; 0 matches the widget's size on screen.
   int32_t texture_size = 0;             ///< [Limit: 0..2048]

@@ -54,7 +54,7 @@ TEST_F(Radar, FollowsWhatTheHookPicksAndKeepsItWithoutAnAnswer) {
   EXPECT_EQ(map->target(), car) << "an index it does not track is refused";
 }
 
-TEST_F(Radar, BlipsAreTaggedRootsWithinRangeRelativeToTheTarget) {
+TEST_F(Radar, BlipsAreTaggedEnemiesNotTheirPartsWithinRangeRelativeToTheTarget) {
   SceneObject* near_enemy = t.engine.create_object("Near");
   near_enemy->set_tag("Enemy");
   near_enemy->transform().set_position({10, 0, 60});
@@ -63,16 +63,24 @@ TEST_F(Radar, BlipsAreTaggedRootsWithinRangeRelativeToTheTarget) {
   far_enemy->transform().set_position({10, 0, 500});
   SceneObject* part = t.engine.create_object("Leg", near_enemy);
   part->set_tag("Enemy");
+  // A soldier walking its post inside a level's world: tagged below untagged holders.
+  SceneObject* post = t.engine.create_object("Post", t.engine.create_object("World"));
+  post->transform().set_position({-10, 0, 70});
+  SceneObject* soldier = t.engine.create_object("Soldier", post);
+  soldier->set_tag("Enemy");
+  soldier->transform().set_local_position({8, 0, -10});  // at (-2, 0, 60): where it walks, not its post
   t.frames(1);
   std::vector<glm::vec2> blips;
   map->blips(blips);
-  ASSERT_EQ(blips.size(), 1u) << "one root in range; its tagged part is not a second blip";
+  ASSERT_EQ(blips.size(), 2u) << "the near enemy and the soldier; the enemy's tagged part is not a third blip";
   EXPECT_NEAR(blips[0].x, 0.0f, 1e-5f);
   EXPECT_NEAR(blips[0].y, 0.5f, 1e-5f);
+  EXPECT_NEAR(blips[1].x, -0.1f, 1e-5f);
+  EXPECT_NEAR(blips[1].y, 0.5f, 1e-5f);
   map->rotate_with_target = true;
   car->transform().set_euler_angles({0, 90, 0});  // heading +x: the enemy at +z is now to the left
   map->blips(blips);
-  ASSERT_EQ(blips.size(), 1u);
+  ASSERT_EQ(blips.size(), 2u);
   EXPECT_NEAR(blips[0].x, -0.5f, 1e-5f);
   EXPECT_NEAR(blips[0].y, 0.0f, 1e-5f);
 }
