@@ -19,8 +19,11 @@ namespace {
 // the player on it instead of hopping off every frame.
 constexpr float kGroundSkin = 0.05f;
 // Walls are felt at knee height above the step height, so a ledge the feet can climb is not
-// taken for a wall.
+// taken for a wall; and again at the waist and just below the eyes, so a body that stands clear
+// of the ground (a car's chassis above its wheels, a low branch) stops the walk too.
 constexpr float kWallProbeAboveStep = 0.05f;
+constexpr float kWallProbeWaist = 1.0f;
+constexpr float kWallProbeBelowEye = 0.15f;
 constexpr float kGroundSnapTolerance = 1e-3f;
 }  // namespace
 
@@ -114,17 +117,22 @@ void FpsPlayer::move(const FpsInput& in, float dt) {
   const bool have_physics = services().physics != nullptr;
   const uint32_t mask = ground_mask();
 
-  if (have_physics && dt > 0.0f && glm::length(horizontal) > 0.0f) {
-    const glm::vec3 dir = glm::normalize(horizontal);
-    const float reach = radius + glm::length(horizontal) * dt;
-    const glm::vec3 probe = pos + glm::vec3(0.0f, step_height + kWallProbeAboveStep, 0.0f);
-    if (auto hit = cast_excluding_self(probe, dir, reach, mask, nullptr)) {
-      glm::vec3 n{hit->normal.x, 0.0f, hit->normal.z};
-      if (glm::length(n) > 1e-4f) {
-        n = glm::normalize(n);
-        horizontal -= n * std::min(glm::dot(horizontal, n), 0.0f);
-      } else {
-        horizontal = glm::vec3(0.0f);
+  if (have_physics && dt > 0.0f) {
+    const float eye = camera_pivot.get() != nullptr ? camera_pivot.get()->transform().position().y - pos.y : eye_height;
+    const float knee = step_height + kWallProbeAboveStep;
+    for (const float height : {knee, std::max(knee, kWallProbeWaist), std::max(knee, eye - kWallProbeBelowEye)}) {
+      if (glm::length(horizontal) <= 0.0f) break;
+      const glm::vec3 dir = glm::normalize(horizontal);
+      const float reach = radius + glm::length(horizontal) * dt;
+      const glm::vec3 probe = pos + glm::vec3(0.0f, height, 0.0f);
+      if (auto hit = cast_excluding_self(probe, dir, reach, mask, nullptr)) {
+        glm::vec3 n{hit->normal.x, 0.0f, hit->normal.z};
+        if (glm::length(n) > 1e-4f) {
+          n = glm::normalize(n);
+          horizontal -= n * std::min(glm::dot(horizontal, n), 0.0f);
+        } else {
+          horizontal = glm::vec3(0.0f);
+        }
       }
     }
   }

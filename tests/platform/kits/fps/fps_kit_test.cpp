@@ -214,9 +214,10 @@ TEST_F(Body, AWallStopsTheWalk) {
 
 TEST_F(Body, RidingInAVehiclesHierarchyTheVehicleStillStopsTheWalkButWhatThePlayerCarriesDoesNot) {
   // The shooter sits below the car it rides in; once out, the car is an obstacle like any other.
+  // The chassis stands clear of the ground on its wheels: its underside is above the knee probe.
   SceneObject* car = make("Car");
-  SceneObject* chassis = make("Chassis", {0, 1, 2}, car);
-  box(chassis, {6, 2, 0.4f});
+  SceneObject* chassis = make("Chassis", {0, 1.05f, 2}, car);
+  box(chassis, {6, 0.9f, 0.4f});
   chassis->set_active(true);
   car->set_active(true);
   r.body->transform().set_parent(&car->transform());
