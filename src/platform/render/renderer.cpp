@@ -1175,15 +1175,15 @@ void Renderer::end_view() {
 
 FrameStats Renderer::view_stats() const { return impl_->last_view; }
 
-Image Renderer::read_target(TextureHandle target) const {
-  const TextureSlot* t = impl_->resolve(target);
+namespace {
+// GL rows start at the bottom; images start at the top.
+Image read_framebuffer(GLuint fbo, glm::ivec2 size) {
   Image image;
-  if (t == nullptr || t->fbo == 0) return image;
-  image.width = t->size.x;
-  image.height = t->size.y;
+  image.width = size.x;
+  image.height = size.y;
   const size_t row = static_cast<size_t>(image.width) * 4;
   std::vector<uint8_t> raw(row * static_cast<size_t>(image.height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
@@ -1194,29 +1194,21 @@ Image Renderer::read_target(TextureHandle target) const {
   }
   return image;
 }
+}  // namespace
+
+Image Renderer::read_target(TextureHandle target) const {
+  const TextureSlot* t = impl_->resolve(target);
+  if (t == nullptr || t->fbo == 0) return Image{};
+  return read_framebuffer(t->fbo, t->size);
+}
 
 glm::ivec2 Renderer::viewport_size() const { return impl_->viewport; }
 FrameStats Renderer::stats() const { return impl_->last; }
 
 Image Renderer::read_pixels() const {
   const Impl& s = *impl_;
-  Image image;
-  if (!s.has_frame) return image;
-  image.width = s.frame_size.x;
-  image.height = s.frame_size.y;
-  const size_t row = static_cast<size_t>(image.width) * 4;
-  std::vector<uint8_t> raw(row * static_cast<size_t>(image.height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame_fbo);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  // GL rows start at the bottom; images start at the top.
-  image.rgba.resize(raw.size());
-  for (int y = 0; y < image.height; ++y) {
-    std::memcpy(&image.rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(image.height - 1 - y) * row], row);
-  }
-  return image;
+  if (!s.has_frame) return Image{};
+  return read_framebuffer(s.frame_fbo, s.frame_size);
 }
 
 Status Renderer::save_png(const std::string& path) const {
