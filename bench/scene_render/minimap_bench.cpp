@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "bench_view.h"
 #include "platform/core/engine.h"
 #include "platform/kits/minimap/minimap.h"
 #include "platform/render/gl_api.h"
@@ -62,45 +63,11 @@ std::string hunting_ground() {
          props + "\n] }";
 }
 
-struct Ground {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<scene::RenderSystem> system;
-  std::string error;
-
-  ~Ground() {
-    system.reset();
-    engine.reset();
-    renderer.reset();
-    window.reset();
-  }
-};
+using Ground = BenchView;
 
 std::unique_ptr<Ground> open_ground() {
-  auto g = std::make_unique<Ground>();
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    g->error = "no DISPLAY; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-    return g;
-  }
-  WindowConfig wc;
-  wc.width = 1280;
-  wc.height = 720;
-  wc.vsync = false;
-  wc.high_dpi = false;
-  WindowResult w = Window::open(wc);
-  if (!w.window) {
-    g->error = w.error;
-    return g;
-  }
-  g->window = std::move(w.window);
-  RendererResult r = Renderer::create(*g->window);
-  if (!r.renderer) {
-    g->error = r.error;
-    return g;
-  }
-  g->renderer = std::move(r.renderer);
+  std::unique_ptr<Ground> g = open_bench_view();
+  if (!g->error.empty()) return g;
   g->engine = std::make_unique<Engine>(Engine::Config{});
   ui::reset();
   const SceneLoadResult loaded = g->engine->load_scene_json(Json::parse(hunting_ground()), "Ground", "ground.json");

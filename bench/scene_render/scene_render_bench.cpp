@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_view.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_api.h"
 #include "platform/render/renderer.h"
@@ -26,49 +27,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Showcase {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<scene::RenderSystem> system;
-  std::string error;
-
-  ~Showcase() {
-    system.reset();
-    engine.reset();
-    renderer.reset();
-    window.reset();
-  }
-};
+using Showcase = BenchView;
 
 // Everything a player waits for before the first frame: window, GL, shaders, the scene, its
 // models built and uploaded, fonts found, one frame drawn and shown.
 std::unique_ptr<Showcase> open_showcase(int shadow_map_size = RendererConfig{}.shadow_map_size) {
-  auto s = std::make_unique<Showcase>();
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    s->error = "no DISPLAY; run under xvfb-run -a -s \"-screen 0 1280x720x24\"";
-    return s;
-  }
-  WindowConfig wc;
-  wc.width = 1280;
-  wc.height = 720;
-  wc.vsync = false;
-  wc.high_dpi = false;
-  WindowResult w = Window::open(wc);
-  if (!w.window) {
-    s->error = w.error;
-    return s;
-  }
-  s->window = std::move(w.window);
   RendererConfig rc;
   rc.shadow_map_size = shadow_map_size;
-  RendererResult r = Renderer::create(*s->window, rc);
-  if (!r.renderer) {
-    s->error = r.error;
-    return s;
-  }
-  s->renderer = std::move(r.renderer);
+  std::unique_ptr<Showcase> s = open_bench_view(rc);
+  if (!s->error.empty()) return s;
   Engine::Config config;
   config.scene_dirs = {std::string(HF_SOURCE_DIR) + "/assets/scenes"};
   s->engine = std::make_unique<Engine>(std::move(config));
