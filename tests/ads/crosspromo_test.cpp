@@ -31,6 +31,7 @@
 #include "platform/net/open_url.h"
 #include "platform/net/test_server.h"
 #include "support/game_fixture.h"
+#include "support/log_capture.h"
 
 namespace hf::test {
 
@@ -49,26 +50,6 @@ using namespace std::chrono_literals;
 
 // Guards every wait below against a hang; a passing test finishes far sooner.
 constexpr auto kWaitLimit = 10s;
-
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)), previous_(spdlog::default_logger()) {
-    auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-  std::vector<std::string> lines() const { return sink_->last_formatted(); }
-  int count(const std::string& needle) const {
-    int n = 0;
-    for (const auto& line : sink_->last_formatted()) n += line.find(needle) != std::string::npos ? 1 : 0;
-    return n;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
 
 void append(void* context, void* data, int size) {
   auto* out = static_cast<std::string*>(context);

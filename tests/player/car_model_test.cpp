@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Game_Controller.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/scene_render/components.h"
 #include "player/Car_Model_Switcher.h"
 #include "support/game_fixture.h"
@@ -59,20 +59,20 @@ TEST_F(CarModel, TheChosenCarIsDrawnFromTheStart) {
   };
   for (const CarCase& c : cases) {
     SCOPED_TRACE(c.car_no);
-    PlayerLog log;
+    LogCapture log;
     Car_Model_Switcher* s = make_car(c.car_no);
     EXPECT_EQ(body_mesh->model, c.model);
     EXPECT_EQ(body->transform().local_position(), glm::vec3(0.0f, -0.67f, 0.0f)) << "every car stands on the same wheels";
     EXPECT_EQ(driver->transform().local_position() != kDriverPlace, c.driver_moves);
     EXPECT_EQ(driver_mesh->enabled(), c.driver_drawn);
     EXPECT_EQ(s->shown_car(), c.car_no == 3 ? -1 : c.logged ? 0 : c.car_no);
-    const auto warned = log.warnings("PlayerCar");
+    const auto warned = log.warning_lines("PlayerCar");
     EXPECT_EQ(warned.size(), c.logged ? 1u : 0u);
     if (c.logged) {
       EXPECT_NE(warned[0].find(std::to_string(c.car_no)), std::string::npos) << warned[0];
       // Asked again (a later call), the same bad number is not logged twice.
       s->show_car(c.car_no);
-      EXPECT_EQ(log.warnings("PlayerCar").size(), 1u);
+      EXPECT_EQ(log.warning_lines("PlayerCar").size(), 1u);
     }
     engine().destroy(car);
     frames(1);
@@ -93,15 +93,15 @@ TEST_F(CarModel, ASwitchDuringPlayReachesTheRendererAndKeepsTheDriverPlace) {
 }
 
 TEST_F(CarModel, ACarWithoutItsBodyIsReportedNotBroken) {
-  PlayerLog log;
+  LogCapture log;
   Game_Controller::Instance().active_Car_no = 2;
   SceneObject* bare = engine().create_object("BareCar");
   bare->set_active(false);
   auto* s = bare->add_component<Car_Model_Switcher>();
   bare->set_active(true);
   EXPECT_EQ(s->shown_car(), -1);
-  ASSERT_EQ(log.warnings("BareCar").size(), 1u);
-  EXPECT_NE(log.warnings("BareCar")[0].find("ref_Body"), std::string::npos);
+  ASSERT_EQ(log.warning_lines("BareCar").size(), 1u);
+  EXPECT_NE(log.warning_lines("BareCar")[0].find("ref_Body"), std::string::npos);
 }
 
 }  // namespace

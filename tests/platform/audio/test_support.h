@@ -8,35 +8,10 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
+#include "support/log_capture.h"
 
 namespace hf::test {
 
-/// Routes spdlog's default logger into memory for the lifetime of the object.
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)), previous_(spdlog::default_logger()) {
-    auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-    logger->set_level(spdlog::level::debug);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-
-  std::vector<std::string> lines() const { return sink_->last_formatted(); }
-  /// Lines at warning level (or above) that contain `needle`.
-  int warnings_containing(const std::string& needle) const {
-    int n = 0;
-    for (const std::string& line : lines()) {
-      if ((line.rfind("warning", 0) == 0 || line.rfind("error", 0) == 0) && line.find(needle) != std::string::npos) ++n;
-    }
-    return n;
-  }
-  int warnings() const { return warnings_containing(""); }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
 
 /// A canonical PCM WAV: 44-byte header then `data`.
 inline std::vector<uint8_t> wav_bytes(const std::vector<uint8_t>& data, uint32_t rate, uint16_t channels,

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/log_capture.h"
 
 namespace hf::test {
 
@@ -92,37 +93,5 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
-/// Routes spdlog's default logger into memory while alive, at debug level.
-class LogCapture {
- public:
-  LogCapture()
-      : previous_(spdlog::default_logger()),
-        sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
-    auto logger = std::make_shared<spdlog::logger>("prefs-test", sink_);
-    logger->set_level(spdlog::level::debug);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<std::string> lines() const { return sink_->last_formatted(); }
-
-  /// How many captured lines contain every one of `parts`.
-  int count(std::initializer_list<std::string> parts) const {
-    int n = 0;
-    for (const std::string& line : lines()) {
-      bool all = true;
-      for (const std::string& part : parts) all = all && line.find(part) != std::string::npos;
-      n += all ? 1 : 0;
-    }
-    return n;
-  }
-
- private:
-  std::shared_ptr<spdlog::logger> previous_;
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
 
 }  // namespace hf::test

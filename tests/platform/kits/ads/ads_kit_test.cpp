@@ -12,29 +12,13 @@
 #include "platform/android/fake_java_bridge.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/kits/ads/mobile_ads.h"
+#include "support/log_capture.h"
 #include "support/recorder.h"
 
 namespace hf {
 namespace {
 
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(spdlog::default_logger()) {
-    auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-  int count(const std::string& needle) const {
-    int n = 0;
-    for (const auto& line : sink_->last_formatted()) n += line.find(needle) != std::string::npos ? 1 : 0;
-    return n;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using test::LogCapture;
 
 struct BridgeScope {
   explicit BridgeScope(JavaBridge* b) : before(set_java_bridge(b)) {}

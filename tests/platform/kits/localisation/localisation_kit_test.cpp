@@ -12,30 +12,14 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "support/log_capture.h"
 #include "support/recorder.h"
 
 namespace hf {
 namespace {
 
-// Routes spdlog into memory for the lifetime of the object.
-class LogCapture {
- public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)), previous_(spdlog::default_logger()) {
-    auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~LogCapture() { spdlog::set_default_logger(previous_); }
-  int count(const std::string& needle) const {
-    int n = 0;
-    for (const auto& line : sink_->last_formatted()) n += line.find(needle) != std::string::npos ? 1 : 0;
-    return n;
-  }
+using test::LogCapture;
 
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
 
 // A folder of small tables made by the test, so the kit is tested apart from the shipped ones.
 class KitTest : public ::testing::Test {
