@@ -289,6 +289,9 @@ struct Renderer::Impl {
   std::vector<glm::ivec4> moving_rects;
   bool frame_map_copied = false;
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  // ES resolves a multisampled picture only into a buffer of its own format, which the window's
+  // need not be: the resolve goes through this one.
+  GLuint resolve_fbo = 0, resolve_color = 0;
   glm::ivec2 msaa_size{0};
   // The last finished frame is in the window's back buffer until the window presents it.
   bool has_frame = false;
@@ -328,10 +331,10 @@ struct Renderer::Impl {
     glDeleteVertexArrays(2, vaos);
     const GLuint tex[] = {frame_shadow.depth, still_shadow.depth};
     glDeleteTextures(2, tex);
-    const GLuint fbos[] = {frame_shadow.fbo, still_shadow.fbo, msaa_fbo};
-    glDeleteFramebuffers(3, fbos);
-    const GLuint rbs[] = {msaa_color, msaa_depth};
-    glDeleteRenderbuffers(2, rbs);
+    const GLuint fbos[] = {frame_shadow.fbo, still_shadow.fbo, msaa_fbo, resolve_fbo};
+    glDeleteFramebuffers(4, fbos);
+    const GLuint rbs[] = {msaa_color, msaa_depth, resolve_color};
+    glDeleteRenderbuffers(3, rbs);
     for (GLuint p : {mesh_plain.program, mesh_shadowed.program, shadow_u.program, sky_u.program, overlay_u.program,
                      overlay_radial_u.program}) {
       if (p != 0) glDeleteProgram(p);
@@ -592,7 +595,14 @@ std::string Renderer::Impl::ensure_msaa_target(glm::ivec2 size) {
     glGenFramebuffers(1, &msaa_fbo);
     glGenRenderbuffers(1, &msaa_color);
     glGenRenderbuffers(1, &msaa_depth);
+    glGenFramebuffers(1, &resolve_fbo);
+    glGenRenderbuffers(1, &resolve_color);
   }
+  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color);
+  const bool resolve_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindRenderbuffer(GL_RENDERBUFFER, msaa_color);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, config.msaa_samples, GL_RGBA8, size.x, size.y);
   glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
@@ -600,7 +610,7 @@ std::string Renderer::Impl::ensure_msaa_target(glm::ivec2 size) {
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool complete = resolve_complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) return fmt::format("the {}x{} {}x MSAA framebuffer is incomplete", size.x, size.y, config.msaa_samples);
   msaa_size = size;
@@ -1012,6 +1022,9 @@ void Renderer::Impl::render_3d(const PassTarget& pass) {
 
   if (pass.frame && config.msaa_samples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo);
+    glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, viewport.x, viewport.y, 0, 0, viewport.x, viewport.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     pass_timer().mark(RenderPass::kResolve);
