@@ -31,13 +31,19 @@ const std::string& key_for(E value) {
 
 }  // namespace
 
-void show_localised_text(hf::ui::Text& widget, std::string_view key) {
+void show_localised_text(hf::ui::Text& widget, std::string_view key, std::string_view arg) {
   const std::string language = GamePrefs().get_string(Pref_Keys::setlanguage);
   hf::Localisation& kit = hf::Localisation::instance();
   const int32_t row = Language_Handler::find_index(language);
   if (row >= 0) kit.change_language(Language_Handler::kLanguages[static_cast<size_t>(row)].code);
   const bool arabic = language == Language_Handler::kArabic;
-  const std::string_view text = kit.text(key);
+  std::string filled;
+  std::string_view text = kit.text(key);
+  if (const size_t at = text.find("{0}"); at != std::string_view::npos) {
+    filled.assign(text);
+    filled.replace(at, 3, arg);
+    text = filled;
+  }
   if (arabic) widget.text = hf::arabic_display_form(text);
   else widget.text.assign(text);
   widget.right_to_left = arabic;

@@ -15,8 +15,9 @@
 /// The text a localised widget shows for `key` now: the stored language applied to the kit
 /// (left as it is when "setlanguage" is missing or unknown), the kit's text, and the Arabic
 /// display form when the stored language is "Arabic". Writes it into `widget` and marks the
-/// widget right to left for Arabic.
-void show_localised_text(hf::ui::Text& widget, std::string_view key);
+/// widget right to left for Arabic. A text with a "{0}" in it shows `arg` there (a count the
+/// game fills in), put in before the Arabic shaping so the number sits where the sentence has it.
+void show_localised_text(hf::ui::Text& widget, std::string_view key, std::string_view arg = {});
 
 class Text_Handler : public hf::Component {
  public:
