@@ -470,5 +470,69 @@ TEST_F(Localised, SceneryLooksFollowTheLevelAndTheCar) {
 }
 
 
+// A scene's text without a mission's "Levels" object: the level worlds are nine tenths of a
+// mission scene, hold no text, and would make parsing it the slowest step of the whole run.
+std::string without_level_worlds(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string text, line;
+  bool skipping = false;
+  std::vector<std::string> held;
+  while (std::getline(in, line)) {
+    if (!skipping && line == "      \"name\": \"Levels\"," && !held.empty() && held.back() == "    {") {
+      held.pop_back();
+      skipping = true;
+      continue;
+    }
+    if (skipping) {
+      skipping = line != "    },";
+      continue;
+    }
+    held.push_back(line);
+  }
+  for (const std::string& l : held) text += l + "\n";
+  return text;
+}
+
+// A scene's fixed text is read by every player, so a text with a letter in it must be a label
+// (a Text_Handler on its object, or the caption of a Buttons_Handler): only the game's name and
+// the language entries, which name each language in itself, stand as written.
+TEST(ShippedScenes, EveryWordingInThemComesFromTheTextTables) {
+  const std::filesystem::path scenes = std::filesystem::path(HF_SOURCE_DIR) / "assets/scenes";
+  std::ifstream list_in(scenes / "build_list.json");
+  const Json list = Json::parse(list_in);
+  auto has = [](const Json& o, const char* type) {
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.at("type") == type) return true;
+    return false;
+  };
+  auto text_of = [](const Json& o) -> std::string {
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.at("type") == "Text") return c.value("fields", Json::object()).value("text", std::string());
+    return {};
+  };
+  auto wording = [](const std::string& t) {
+    for (unsigned char ch : t)
+      if (std::isalpha(ch) || ch >= 0x80) return true;
+    return false;
+  };
+  for (const Json& name : list.at("scenes")) {
+    SCOPED_TRACE(name.get<std::string>());
+    const Json scene = Json::parse(without_level_worlds(scenes / (name.get<std::string>() + ".json")));
+    std::vector<std::string> fixed;
+    std::function<void(const Json&, const std::string&, bool)> walk = [&](const Json& o, const std::string& path,
+                                                                          bool caption) {
+      const std::string here = path + "/" + o.at("name").get<std::string>();
+      const std::string t = text_of(o);
+      const bool standing = here == "/SplashCanvas/Title" || here.starts_with("/MenuCanvas/Languages/Lang") ||
+                            t == "II";  // the pause sign
+      if (wording(t) && !caption && !has(o, "Text_Handler") && !standing) fixed.push_back(here + " \"" + t + "\"");
+      const Json children = o.value("children", Json::array());
+      for (size_t i = 0; i < children.size(); ++i) walk(children[i], here, i == 0 && has(o, "Buttons_Handler"));
+    };
+    for (const Json& root : scene.at("objects")) walk(root, "", false);
+    EXPECT_THAT(fixed, ::testing::IsEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace hf::test
