@@ -4,11 +4,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/Pref_Keys.h"
 #include "localisation/Language_Handler.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/arabic.h"
-#include "platform/prefs/prefs.h"
 
 namespace {
 
