@@ -224,6 +224,17 @@ TEST_F(ShippedHud, TheAimingMarkFollowsTheZoomThroughReloadsSwitchesAndTheCar) {
   expect_mark(false, "a reload ends the zoom");
   EXPECT_TRUE(at(std::string(kCamera) + "/Gun")->get_component<scene::MeshRenderer>()->enabled());
 
+  // The elephant gun, once bought, zooms through its scope too.
+  weapons()->weapons[9].have = true;
+  ASSERT_TRUE(weapons()->select(9));
+  frame();
+  zoom();
+  EXPECT_EQ(weapons()->in_hand()->name, "elephant_gun");
+  EXPECT_TRUE(active(scope));
+  zoom();
+  weapons()->select(1);
+  weapons()->weapons[9].have = false;
+
   seconds(2.5);
   zoom();
   expect_mark(true, "zoomed again");
