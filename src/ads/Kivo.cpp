@@ -46,7 +46,12 @@ void Sdk::request(const char* method, AdCallback callback) {
     answer(callback, AdState::ERROR);
     return;
   }
-  bridge.call_static_void(kBridgeClass, method, {proxy});
+  if (!bridge.call_static_void(kBridgeClass, method, {proxy})) {
+    // The SDK threw or lacks the method, so it will never report: the caller hears ERROR now
+    // rather than waiting for a video that is not coming.
+    bridge.release_proxy(proxy);
+    answer(callback, AdState::ERROR);
+  }
 }
 
 void Sdk::call(const char* method) {
