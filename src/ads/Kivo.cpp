@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/android/device.h"
 #include "platform/android/java_bridge.h"
 
 namespace Kivo {
@@ -105,9 +106,9 @@ void Ad::onModuleFailedEvent(std::string placement, std::string error, bool cach
 }
 
 void Ad::on_first_run() {
-  // The ad plug-in shows full-screen ads in either orientation; the window layer has no
-  // orientation service yet, so the request is only noted.
-  spdlog::debug("Ad: screen orientation set to automatic rotation");
+  // Automatic rotation between the two landscape orientations only: every screen of the game
+  // is laid out for landscape (see docs/decisions.md).
+  hf::request_orientation(hf::OrientationRequest::kAutoRotation);
 }
 
 }  // namespace Kivo
