@@ -24,10 +24,7 @@ void request_orientation(OrientationRequest request);
 
 /// Pixels at each edge of the screen that something covers (a camera notch, rounded corners).
 struct DeviceInsets {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
   friend bool operator==(const DeviceInsets&, const DeviceInsets&) = default;
 };
 
