@@ -678,7 +678,7 @@ J scene_templates() {
   component(bird, "Flying_Handling");
   // A flushed flock is heard passing over and away.
   component(bird, "AudioSource", J{{"volume", 0.5}, {"spatial", true}, {"min_distance", 8.0}, {"max_distance", 100.0}});
-  component(bird, "AmbientCalls", J{{"clips", J::array({"birds_02"})}, {"min_interval", 1.5}, {"max_interval", 4.0}});
+  component(bird, "AmbientCalls", J{{"clips", J::array({"birds_02"})}, {"min_interval", 4.0}, {"max_interval", 9.0}});
   return J{{"Blood_Splash", std::move(blood)}, {"Flock_Bird", std::move(bird)}};
 }
 

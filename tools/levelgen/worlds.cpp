@@ -219,7 +219,7 @@ void add_bird_song(J& tree, int index) {
   static const char* const kCalls[][2] = {{"birds_01", "birds_03"}, {"birds_02", "birds_01"}};
   component(tree, "AudioSource", J{{"volume", 0.45}, {"spatial", true}, {"min_distance", 12.0}, {"max_distance", 160.0}});
   component(tree, "AmbientCalls", J{{"clips", J::array({kCalls[index % 2][0], kCalls[index % 2][1]})},
-                                    {"min_interval", 3.0}, {"max_interval", 9.0}});
+                                    {"min_interval", 5.0}, {"max_interval", 14.0}});
 }
 
 J scenery(const Ground& g, Placer& placer, Rng& rng, glm::vec2 start) {
