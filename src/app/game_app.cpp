@@ -96,8 +96,11 @@ std::unique_ptr<Game> start_game(const Options& opt) {
       silent->advance(Engine::current().time().unscaled_delta);
     });
   if (auto* device = dynamic_cast<DeviceAudioBackend*>(game->audio.get()))
-    engine.add_system(SystemPhase::Late, "audio device", [device](float) {
+    engine.add_system(SystemPhase::Late, "audio device", [device, was_on = false](float) mutable {
       device->tick(Engine::current().time().unscaled_delta);
+      // When the device took over, so a recording of the output can be lined up with the trace.
+      if (device->on_device() && !was_on) trace("audio_device_open", {});
+      was_on = device->on_device();
     });
   // The player hears from where the screen's camera stands.
   install_audio_mix(engine, [] {
