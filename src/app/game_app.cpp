@@ -96,7 +96,8 @@ std::unique_ptr<Game> start_game(const Options& opt) {
       silent->advance(Engine::current().time().unscaled_delta);
     });
   if (auto* device = dynamic_cast<DeviceAudioBackend*>(game->audio.get()))
-    engine.add_system(SystemPhase::Late, "audio device", [device, was_on = false](float) mutable {
+    // First thing in the frame, so a device that opened since plays what this frame asks for.
+    engine.add_system(SystemPhase::Input, "audio device", [device, was_on = false](float) mutable {
       device->tick(Engine::current().time().unscaled_delta);
       // When the device took over, so a recording of the output can be lined up with the trace.
       if (device->on_device() && !was_on) trace("audio_device_open", {});

@@ -49,8 +49,8 @@ std::unique_ptr<DeviceAudioBackend> DeviceAudioBackend::start() {
 DeviceAudioBackend::~DeviceAudioBackend() = default;
 
 void DeviceAudioBackend::tick(double seconds) {
-  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) settle(opening_.get());
   if (!device_) stand_in_.advance(seconds);
+  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) settle(opening_.get());
 }
 
 void DeviceAudioBackend::wait() {
@@ -58,6 +58,7 @@ void DeviceAudioBackend::wait() {
 }
 
 void DeviceAudioBackend::settle(MixerAudioBackend::OpenResult opened) {
+  if (!opened.backend) pending_.clear();
   if (opened.backend) {
     adopt(std::move(opened.backend));
   } else {
@@ -84,6 +85,11 @@ void DeviceAudioBackend::adopt(std::unique_ptr<MixerAudioBackend> device) {
     in = moved;
   });
   device_ = std::move(device);
+  for (PendingShot& p : pending_)
+    if (stand_in_.now() - p.at <= kReplaySeconds)
+      if (const SourceId* in = ids_.find(p.source); in != nullptr && in->valid())
+        device_->play_one_shot(*in, std::move(p.clip), p.volume_scale);
+  pending_.clear();
 }
 
 SourceId DeviceAudioBackend::inner(SourceId source, std::string_view op) const {
@@ -126,6 +132,10 @@ void DeviceAudioBackend::set_loop(SourceId source, bool loop) { HF_FORWARD(set_l
 void DeviceAudioBackend::play(SourceId source) { HF_FORWARD(play); }
 void DeviceAudioBackend::stop(SourceId source) { HF_FORWARD(stop); }
 void DeviceAudioBackend::play_one_shot(SourceId source, std::shared_ptr<const AudioClip> clip, float volume_scale) {
+  if (!device_ && opening_.valid() && clip) {
+    if (pending_.size() >= kMaxPendingShots) pending_.erase(pending_.begin());
+    pending_.push_back({source, clip, volume_scale, stand_in_.now()});
+  }
   HF_FORWARD(play_one_shot, std::move(clip), volume_scale);
 }
 void DeviceAudioBackend::set_placement(SourceId source, float gain, float pan) { HF_FORWARD(set_placement, gain, pan); }

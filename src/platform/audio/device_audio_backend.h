@@ -3,15 +3,17 @@
 // means probing sound servers and ALSA, which can take longer than loading the first scene, so
 // it runs on a worker thread while the game starts; until it is open, sources play into a
 // silent backend that keeps what each one is set to. When the device opens, every source moves
-// over and the loops that were sounding (music, engines, rotors) start on it; one-shots asked
-// for before then are lost, as the game has only just started. A machine that certainly has no
-// sound output is silent from the start, without a probe.
+// over and the loops that were sounding (music, engines, rotors) start on it, and a one-shot
+// asked for in the last half second (the splash's jingle) plays then, a moment late rather than
+// not at all. A machine that certainly has no sound output is silent from the start, without a
+// probe.
 //
 // Handles stay the same across the move: this backend hands out its own and maps them.
 // Not thread-safe, like every backend: call from the game thread, including tick().
 
 #include <future>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/mixer_audio_backend.h"
@@ -66,7 +68,21 @@ class DeviceAudioBackend final : public AudioBackend {
   void settle(MixerAudioBackend::OpenResult opened);
   void adopt(std::unique_ptr<MixerAudioBackend> device);
 
+  /// A one-shot asked for while the device opens.
+  struct PendingShot {
+    SourceId source;  ///< Ours.
+    std::shared_ptr<const AudioClip> clip;
+    float volume_scale = 1.0f;
+    double at = 0.0;  ///< Stand-in time it was asked for.
+  };
+  /// How late a one-shot may still start on the device that has just opened: later than this
+  /// it would land out of step with what caused it.
+  static constexpr double kReplaySeconds = 0.5;
+  /// One-shots kept for replay: the first moments of a scene ask for a handful at most.
+  static constexpr size_t kMaxPendingShots = 16;
+
   SilentAudioBackend stand_in_;
+  std::vector<PendingShot> pending_;
   std::unique_ptr<MixerAudioBackend> device_;
   std::future<MixerAudioBackend::OpenResult> opening_;
   audio_detail::SourceTable<SourceId> ids_;  ///< Our handle -> the current backend's.

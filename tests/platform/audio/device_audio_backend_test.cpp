@@ -66,15 +66,20 @@ TEST(DeviceAudioBackend, SourcesMadeBeforeTheDeviceOpensMoveOntoIt) {
   SourceId idle = audio->create_source();
   audio->set_clip(idle, tone("click", 0.1));
   EXPECT_TRUE(audio->is_playing(loop)) << "a loop sounds in the stand-in before there is a device";
+  SourceId jingle = audio->create_source();
+  audio->play_one_shot(jingle, tone("old", 2.0), 1.0f);
+  audio->tick(0.6);
+  audio->play_one_shot(jingle, tone("jingle", 2.0), 1.0f);
 
   audio->wait();
   if (!audio->on_device()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
   EXPECT_EQ(audio->name(), "mixer");
   EXPECT_TRUE(audio->is_playing(loop)) << "the loop carried on on the device, under the same handle";
+  EXPECT_EQ(audio->voice_count(), 2) << "and the jingle just asked for is heard, the older one not";
   EXPECT_FALSE(audio->is_playing(idle));
   audio->play(idle);
   EXPECT_TRUE(audio->is_playing(idle));
-  EXPECT_EQ(audio->voice_count(), 2);
+  EXPECT_EQ(audio->voice_count(), 3);
   SourceId after = audio->create_source();
   EXPECT_TRUE(after.valid());
   EXPECT_NE(after, loop);
