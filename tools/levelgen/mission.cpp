@@ -666,7 +666,10 @@ J player_car() {
   component(car, "Player_Handler",
             J{{"All_Birds", J::array({"Flock_Bird"})},
               {"Flying_Places_back", J::array({c + "/BirdMarkers/B1", c + "/BirdMarkers/B2", c + "/BirdMarkers/B3"})}});
-  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true}});
+  // The engine is heard from the car: full at the follow camera's distance, fading out across
+  // the level once the player walks away from it. The car controller revs it with the speed.
+  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 9.0}, {"max_distance", 110.0}});
   // Dresses the car as the one chosen in the showroom (the jeep is what the scene draws).
   component(car, "Car_Model_Switcher", J{{"ref_Body", c + "/Body"}, {"ref_Driver", c + "/Character"}});
 
@@ -763,7 +766,8 @@ J helicopter() {
   at(o, {0.0f, 42.0f, -60.0f});
   component(o, "Helicopter_Flight",
             J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"}, {"min_altitude", 15.0}, {"max_altitude", 60.0},
-              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))}});
+              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))},
+              {"rotor_sound", std::string(paths::kHeli) + "/HeliCamera"}});
   component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});
   J body = object("Body");
   at(body, {0.0f, -1.2f, 0.0f});
@@ -776,7 +780,10 @@ J helicopter() {
   at(cam, {0.0f, 5.0f, -15.0f});
   turned(cam, {16.0f, 0.0f, 0.0f});
   component(cam, "Camera", J{{"fov", 60.0}, {"far", 700.0}, {"depth", 1.0}});
-  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true}});
+  // The rotor, full while flying (this camera is the listener then) and still heard from the
+  // ground, a long way off, once the player has climbed down.
+  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 20.0}, {"max_distance", 300.0}});
   child(o, std::move(cam));
   return o;
 }
@@ -843,6 +850,9 @@ J scene_templates() {
   J bird = object("Flock_Bird");
   component(bird, "MeshRenderer", J{{"model", "bird"}, {"clip", "walk"}});
   component(bird, "Flying_Handling");
+  // A flushed flock is heard passing over and away.
+  component(bird, "AudioSource", J{{"volume", 0.5}, {"spatial", true}, {"min_distance", 8.0}, {"max_distance", 100.0}});
+  component(bird, "AmbientCalls", J{{"clips", J::array({"birds_02"})}, {"min_interval", 4.0}, {"max_interval", 9.0}});
   return J{{"Blood_Splash", std::move(blood)}, {"Flock_Bird", std::move(bird)}};
 }
 
