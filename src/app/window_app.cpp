@@ -15,6 +15,8 @@
 #include <spdlog/spdlog.h>
 
 #include "app/game_app.h"
+#include "app/input_modes.h"
+#include "app/script_runner.h"
 #include "core/Pref_Keys.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
@@ -187,11 +189,18 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     }
   });
 
+  // Captured, the pointer is hidden and every motion looks; SDL keeps it inside the window.
+  auto modes = std::make_unique<InputModes>(in, [](bool captured) {
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0)
+      spdlog::warn("the pointer cannot be {}: {}", captured ? "captured" : "let go", SDL_GetError());
+  });
+
   scene::RenderSystemConfig src;
   src.sprite_dir = assets_dir(opt) / "sprites";
   std::unique_ptr<scene::RenderSystem> render = scene::install_render_system(engine, *renderer, src);
 
   const int64_t frames = opt.frames.value_or(shooting ? 1 : 0);  // 0 = until closed
+  const bool repeatable = shooting || script_requested();
   FrameTimes times;
   double first_frame_ms = -1.0;
   Clock::time_point last = Clock::now();
@@ -201,6 +210,8 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     while (SDL_PollEvent(&e) != 0) {
       if (e.type == SDL_QUIT) running = false;
       if (window->handle_event(e)) ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) modes->set_focused(false);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) modes->set_focused(true);
       if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.scancode == SDL_SCANCODE_F11) {
         window->toggle_fullscreen();
         ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
@@ -218,7 +229,8 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     last = now;
     // The first interval spans start-up and the first frame's model uploads, not play.
     if (frame > 2) times.add(measured * 1000.0);
-    const float dt = shooting ? opt.dt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+    // A screenshot or a script repeats exactly: the fixed frame time, however long drawing takes.
+    const float dt = repeatable ? opt.dt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
     engine.step(dt);
     engine.render();
     const bool last_frame = frames > 0 && frame >= frames;
@@ -242,6 +254,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   times.log(first_frame_ms);
 
   in.remove_frame_listener(pointer_listener);
+  modes.reset();
   render.reset();
   game.reset();  // Clears the services it filled in; ours go with it.
   services() = Services{};
