@@ -257,8 +257,10 @@ void FpsWeapons::on_frame() {
     if (in->reloadPress) reload();
     if (const FpsWeapon* w = in_hand(); w != nullptr && (in->firePress || (w->automatic && in->fireHold))) fire();
   }
-  if (p != nullptr && field_of_view() != fov_before && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, field_of_view());
+  if (p != nullptr && field_of_view() != fov_before) {
+    trace("zoom", {{"zoomed", zoomed_}, {"fov", field_of_view()}});
+    if (fps_hooks().field_of_view) fps_hooks().field_of_view(*p, field_of_view());
+  }
   if (const FpsWeapon* w = in_hand(); w != nullptr && fps_hooks().ammo)
     fps_hooks().ammo(static_cast<float>(w->reserve_ammo), static_cast<float>(w->bullets_left));
 }
