@@ -93,6 +93,7 @@ class ContentTest : public ::testing::Test {
 
   Engine& engine() { return engine_; }
   Prefs& prefs() { return prefs_; }
+  Input& input() { return input_; }
   Game_Controller& hub() { return Game_Controller::Instance(); }
   void seconds(double s) {
     for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine_.step(kFrame);
