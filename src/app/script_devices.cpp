@@ -25,6 +25,9 @@ namespace hf::app {
 
 namespace {
 
+// The hit zone a hunter aims at on an animal: the vitals, behind the shoulder.
+constexpr const char* kAimZone = "Chest";
+
 // The finger a drag or a slide lands with (a tap uses the last one).
 constexpr int32_t kScriptFinger = kMaxTouches - 2;
 
@@ -43,8 +46,11 @@ bool alive(const SceneObject& o) {
   return ai == nullptr || (ai->health > 0.0f && ai->ref_enemyStatus != Enemy_AI::enemyStatus::death);
 }
 
-/// The middle of an object's colliders (a creature's hit zones), or its origin without any.
+/// Where a hunter aims: an animal's chest, or else the middle of the object's colliders (its
+/// hit zones), or its origin without any.
 glm::vec3 aim_point(const SceneObject& o) {
+  if (const Transform* chest = o.transform().find_child(kAimZone); chest != nullptr && chest->object().active_self())
+    return chest->position();
   glm::vec3 sum{0.0f};
   int n = 0;
   auto visit = [&](auto& self, const SceneObject& at) -> void {
@@ -201,10 +207,21 @@ bool ScriptDevices::aim(std::string_view tag, std::string& why) {
     why = "nothing tagged '" + std::string(tag) + "' is there to aim at";
     return false;
   }
-  const glm::vec3 forward = cam->transform().forward();
-  if (const auto hit = ray_cast(eye, forward); hit && within(hit->object, *target)) return true;
+  // A hand leads a moving animal by the frames its motion takes to show on the screen.
+  const glm::vec3 point = aim_point(*target);
+  const double now = engine->time().unscaled_time;
+  glm::vec3 lead{0.0f};
+  if (target == aim_target_ && now > aim_time_) lead = (point - aim_last_) / static_cast<float>(now - aim_time_) * (kAimLeadFrames * engine->time().unscaled_delta);
+  aim_target_ = target;
+  aim_last_ = point;
+  aim_time_ = now;
 
-  const glm::vec3 to = aim_point(*target) - eye;
+  const glm::vec3 forward = cam->transform().forward();
+  const glm::vec3 to = point + lead - eye;
+  const float off_by = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(to), forward), -1.0f, 1.0f)));
+  if (const auto hit = ray_cast(eye, forward); hit && within(hit->object, *target) && off_by <= kAimToleranceDegrees)
+    return true;
+
   const float yaw_now = glm::degrees(std::atan2(forward.x, forward.z));
   const float pitch_now = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
   const float yaw_want = glm::degrees(std::atan2(to.x, to.z));
@@ -219,12 +236,16 @@ bool ScriptDevices::aim(std::string_view tag, std::string& why) {
   return false;
 }
 
+glm::vec2 ScriptDevices::window_point(glm::vec2 screen) {
+  // Widgets lay out in drawable pixels; the window counts logical points (fewer on high-DPI).
+  const Input* in = services().input;
+  const float scale = in != nullptr && in->screen_width() > 0 ? ui::screen_size().x / static_cast<float>(in->screen_width()) : 1.0f;
+  return screen / std::max(scale, 1e-3f);
+}
+
 glm::vec2 ScriptDevices::to_input(glm::vec2 screen) const {
-  // Widgets lay out in drawable pixels from the top left; the input layer counts window
-  // pixels from the bottom left.
-  const float scale = input_.screen_width() > 0 ? ui::screen_size().x / static_cast<float>(input_.screen_width()) : 1.0f;
-  const glm::vec2 window = screen / std::max(scale, 1e-3f);
-  return input_.to_top_left(window);
+  // The input layer counts window pixels from the bottom left.
+  return input_.to_top_left(window_point(screen));
 }
 
 void ScriptDevices::finger_down(const SceneObject& widget, glm::vec2 offset) {

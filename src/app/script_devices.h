@@ -25,6 +25,12 @@ namespace hf::app {
 /// previous frame's motion to show.
 inline constexpr float kAimPixelsPerFrame = 60.0f;
 inline constexpr float kAimGain = 0.6f;
+/// The aim is done when the centre of the view is on the target and within this of the point
+/// aimed at, degrees: well inside a deer's chest at a hundred metres.
+inline constexpr float kAimToleranceDegrees = 0.1f;
+/// A moving target is led by this many frames of its motion: the motion sent now turns the
+/// view a frame or two later.
+inline constexpr float kAimLeadFrames = 2.0f;
 /// A scripted drag reaches its end over this many frames, as a quick finger does.
 inline constexpr int kDragFrames = 6;
 
@@ -41,8 +47,8 @@ class ScriptDevices {
   /// A gamepad stick ("left" or "right") to `at` (-1..1 each, up positive).
   void stick(std::string_view which, glm::vec2 at);
 
-  /// One frame of aiming at the nearest live object tagged `tag`: true when the screen centre
-  /// is already on it; otherwise the mouse is moved towards it. `why` says what stops the aim
+  /// One frame of aiming at the nearest live object tagged `tag` (at an animal's chest, else at
+  /// the middle of its colliders): true when the screen centre is already on it; otherwise the mouse is moved towards it. `why` says what stops the aim
   /// (no captured pointer, no such object) when it returns false and cannot go on.
   bool aim(std::string_view tag, std::string& why);
 
@@ -50,6 +56,8 @@ class ScriptDevices {
   void finger_down(const SceneObject& widget, glm::vec2 offset);
   void finger_to(const SceneObject& widget, glm::vec2 offset);
   void finger_up();
+  /// Window pixels (top left) of a point in the widgets' screen pixels.
+  static glm::vec2 window_point(glm::vec2 screen);
   /// Pixels from the widget's centre to the point of a slider's or scroll bar's track that
   /// stands for `value`; nothing when the widget has neither.
   static std::optional<glm::vec2> value_offset(const SceneObject& widget, float value);
@@ -63,6 +71,9 @@ class ScriptDevices {
   glm::vec2 carried_{0.0f};    ///< Fractions of pixels not yet sent.
   uint32_t buttons_ = 0;       ///< SDL button mask held.
   bool finger_ = false;
+  const SceneObject* aim_target_ = nullptr;  ///< Aimed at last frame, to lead it by its motion.
+  glm::vec3 aim_last_{0.0f};
+  double aim_time_ = 0.0;
 };
 
 }  // namespace hf::app

@@ -21,6 +21,7 @@
 #include "platform/input/input_mapping.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 #include "play/UIController.h"
 
@@ -33,7 +34,8 @@ namespace {
 
 constexpr std::string_view kStepNames =
     "wait, click, tap, key, press, release, mouse-to, mouse-move, mouse-aim, stick, drag, slide, autoplay, "
-    "expect-pref, expect-active, expect-hidden, expect-text, expect-colour, expect-fill, expect-countdown, screenshot";
+    "expect-pref, expect-active, expect-hidden, expect-text, expect-colour, expect-fill, expect-countdown, expect-focus, "
+    "screenshot";
 
 std::string_view trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -170,7 +172,11 @@ std::string parse_step(const std::vector<std::string>& w, ScriptStep& step) {
   }
   if (name == "mouse-to") {
     step.kind = ScriptStepKind::kMouseTo;
-    if (args != 2) return "mouse-to takes X Y";
+    if (args == 1) {
+      step.target = w[1];
+      return {};
+    }
+    if (args != 2) return "mouse-to takes X Y or OBJECT_PATH";
     return pixels(1, "mouse-to");
   }
   if (name == "mouse-move") {
@@ -259,6 +265,12 @@ std::string parse_step(const std::vector<std::string>& w, ScriptStep& step) {
     const auto hi = args == 2 ? number(w[2]) : lo;
     if (!lo || !hi || *hi < *lo) return "expect-countdown takes MIN [MAX] whole seconds, MIN <= MAX";
     step.point = {*lo, *hi};
+    return {};
+  }
+  if (name == "expect-focus") {
+    step.kind = ScriptStepKind::kExpectFocus;
+    if (args != 1) return "expect-focus takes one OBJECT_PATH";
+    step.target = w[1];
     return {};
   }
   if (name == "expect-text") {
@@ -364,6 +376,7 @@ class ScriptRunner {
         break;
       case ScriptStepKind::kKey:
         devices_->key(s.target, true);
+        key_down_at_.reset();
         busy_ = true;
         break;
       case ScriptStepKind::kPress:
@@ -371,7 +384,7 @@ class ScriptRunner {
         devices_->key(s.target, s.kind == ScriptStepKind::kPress);
         break;
       case ScriptStepKind::kMouseTo:
-        devices_->mouse_to(s.point);
+        mouse_to(s);
         break;
       case ScriptStepKind::kMouseMove:
         moved_ = glm::vec2(0.0f);
@@ -411,6 +424,9 @@ class ScriptRunner {
       case ScriptStepKind::kExpectCountdown:
         expect_countdown(s.point);
         break;
+      case ScriptStepKind::kExpectFocus:
+        expect_focus(s.target);
+        break;
       case ScriptStepKind::kScreenshot:
         screenshot(s.target);
         break;
@@ -424,10 +440,7 @@ class ScriptRunner {
       case ScriptStepKind::kWait:
         return now() - started_ + 1e-6 >= s.seconds;
       case ScriptStepKind::kKey:
-        // Held at least one frame, and for SECONDS.
-        if (now() <= started_ || now() - started_ + 1e-6 < s.seconds) return false;
-        devices_->key(s.target, false);
-        return true;
+        return hold_key(s);
       case ScriptStepKind::kMouseMove:
         return mouse_move(s);
       case ScriptStepKind::kMouseAim:
@@ -447,6 +460,36 @@ class ScriptRunner {
       default:
         return true;
     }
+  }
+
+  /// A key step lets go once the game has seen the key down (a device event waits in SDL's
+  /// queue for a frame, and a key pressed again right after its release a frame more) and it
+  /// has been held for SECONDS from then.
+  bool hold_key(const ScriptStep& s) {
+    if (!key_down_at_) {
+      // Its own press, seen in a later frame: not the press of a step before this one.
+      if (now() <= started_ || !input_->key_down(s.target)) {
+        if (now() - started_ > kKeyDownLimitSeconds) fail(fmt::format("'{}' never went down", s.target));
+        return false;
+      }
+      key_down_at_ = now();
+    }
+    if (now() - *key_down_at_ + 1e-6 < s.seconds) return false;
+    devices_->key(s.target, false);
+    return true;
+  }
+
+  void mouse_to(const ScriptStep& s) {
+    if (s.target.empty()) {
+      devices_->mouse_to(s.point);
+      return;
+    }
+    const SceneObject* o = engine_.find_path(s.target);
+    if (o == nullptr || !o->active_in_hierarchy()) {
+      fail(fmt::format("no active object at '{}' in scene '{}'", s.target, engine_.active_scene()));
+      return;
+    }
+    devices_->mouse_to(ScriptDevices::window_point(ui::rect_of(*o).center()));
   }
 
   /// The motion of a mouse-move step up to now: all of it at once without SECONDS, else the
@@ -656,6 +699,12 @@ class ScriptRunner {
     if (shown < range.x || shown > range.y) fail(fmt::format("the countdown shows {} s", shown));
   }
 
+  void expect_focus(const std::string& path) {
+    const ui::Selectable* f = ui::focused();
+    if (f == nullptr) fail("nothing has the focus");
+    else if (f->object().path() != path) fail(fmt::format("the focus is on '{}'", f->object().path()));
+  }
+
   void expect_text(const std::string& path, const std::string& expected) {
     SceneObject* o = engine_.find_path(path);
     if (o == nullptr) {
@@ -689,6 +738,8 @@ class ScriptRunner {
   /// Colour channels within this of the expected read as the same (a rounding to 8 bits).
   static constexpr float kColourTolerance = 1.5f / 255.0f;
   static constexpr float kFillTolerance = 0.005f;
+  /// A key that the game has not seen down after this long never reached it, s.
+  static constexpr double kKeyDownLimitSeconds = 1.0;
 
   Script script_;
   Engine& engine_;
@@ -696,6 +747,7 @@ class ScriptRunner {
   Input* input_ = nullptr;
   std::unique_ptr<ScriptDevices> devices_;
   glm::vec2 moved_{0.0f};        ///< mouse-move: motion sent so far.
+  std::optional<double> key_down_at_;  ///< key: when the game saw it down.
   int phase_frames_ = 0;         ///< drag, slide: frames since the finger landed.
   double travel_done_ = 0.0;     ///< drag, slide: when the finger reached its end.
   glm::vec2 slide_from_{0.0f};   ///< slide: where the finger landed, from the widget's centre.

@@ -11,7 +11,8 @@
 //   key NAME [SECONDS]           hold a key, mouse button or gamepad button (input names:
 //                                "Escape", "W", "Mouse 0", "Gamepad A") for SECONDS, or one frame
 //   press NAME / release NAME    put it down and leave it down / let it go
-//   mouse-to X Y                 move the mouse to window pixel X, Y (from the top left)
+//   mouse-to X Y | OBJECT_PATH   move the mouse to window pixel X, Y (from the top left), or
+//                                over the middle of a widget
 //   mouse-move DX DY [SECONDS]   move the mouse by DX, DY pixels (right, down), spread over SECONDS
 //   mouse-aim TAG [SECONDS]      move the mouse as a player's hand would until the crosshair is
 //                                on the nearest live object tagged TAG (within SECONDS, default 2)
@@ -29,6 +30,7 @@
 //   expect-colour OBJECT_PATH #RRGGBB[AA]  the picture or text there shows that colour
 //   expect-fill OBJECT_PATH VALUE          the image there is filled to VALUE (0..1)
 //   expect-countdown MIN [MAX]   the level's countdown shows MIN whole seconds (or MIN to MAX)
+//   expect-focus OBJECT_PATH     the pad's (or the arrow keys') focus is on that widget
 //   screenshot FILE              write the current frame to a PNG (window runs only)
 //
 // Mouse, gamepad and key steps go in as device events: in a window through SDL's own event
@@ -74,6 +76,7 @@ enum class ScriptStepKind : int32_t {
   kExpectColour,
   kExpectFill,
   kExpectCountdown,
+  kExpectFocus,
   kScreenshot
 };
 

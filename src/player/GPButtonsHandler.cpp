@@ -209,7 +209,11 @@ void GPButtonsHandler::trace_position() {
   position_clock_ = 0.0f;
   if (!hf::tracing()) return;
   nlohmann::json fields{{"mode", mode_}};
-  if (const hf::SceneObject* shooter = FPS_Shooter.get()) fields["player"] = xyz(shooter->transform().position());
+  if (const hf::SceneObject* shooter = FPS_Shooter.get()) {
+    fields["player"] = xyz(shooter->transform().position());
+    if (const auto* fps = shooter->get_component<hf::FpsPlayer>(); fps != nullptr && shooter->active_in_hierarchy())
+      fields["look"] = {fps->yaw(), fps->pitch()};
+  }
   const bool riding = layout_ == Layout::Driving || layout_ == Layout::Flying;
   if (hf::SceneObject* v = vehicle(); v != nullptr && riding) {
     const glm::vec3 at = v->transform().position();

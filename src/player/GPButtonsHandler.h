@@ -9,9 +9,9 @@
 // Helicopter level: Flying <--switch--> On foot, both at once
 //
 // It also writes where the player is to the trace ("position"): once a second of game time and
-// at every change of mode, the shooter's position and, while driving or flying, the vehicle's
-// position and its height above whatever lies under it, so a drive or a flight can be checked
-// from the trace alone.
+// at every change of mode, the shooter's position (and its look, yaw and pitch in degrees, while
+// on foot) and, while driving or flying, the vehicle's position and its height above whatever
+// lies under it, so a drive, a flight or a look round can be checked from the trace alone.
 
 #include <cstdint>
 #include <optional>

@@ -172,8 +172,9 @@ void FpsWeapons::on_disabled() {
   zoomed_ = false;
   reload_left_ = 0.0f;
   // Put away zoomed, the view must not stay narrow for whatever camera is used next.
-  if (FpsPlayer* p = player.get(); p != nullptr && was_zoomed && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, normal_fov);
+  if (!was_zoomed) return;
+  trace("zoom", {{"zoomed", false}, {"fov", normal_fov}});
+  if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
 bool FpsWeapons::reload() {
