@@ -84,6 +84,13 @@ class ShippedControls : public ContentTest {
     const glm::vec3 d = point - shooter().eye_position();
     shooter().set_look(glm::degrees(std::atan2(d.x, d.z)), glm::degrees(std::atan2(d.y, glm::length(glm::vec2(d.x, d.z)))));
   }
+  /// The name of the camera on the screen: the enabled one of highest depth that films no texture.
+  static std::string screen_camera() {
+    const scene::Camera* shown = nullptr;
+    for (const scene::Camera* c : scene::Camera::all())
+      if (c->active_and_enabled() && c->target_texture.empty() && (shown == nullptr || c->depth > shown->depth)) shown = c;
+    return shown != nullptr ? shown->object().name() : "none";
+  }
   SceneObject* first_stag() {
     for (SceneObject* o : engine().find_with_tag("Enemy"))
       if (o->active_in_hierarchy() && o->name() == "Creature_Stag") return o;
@@ -170,6 +177,12 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
     key("Escape");
     ASSERT_TRUE(engine().find_path("HUD/PausePanel")->active_in_hierarchy());
     EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "the pointer is let go on the pause panel";
+    EXPECT_EQ(screen_camera(), "MapView") << "paused, the level is seen from above";
+    const glm::vec3 map_at = engine().find_path("HUD/PausePanel/MapView")->transform().position();
+    drag({1100, 650}, {-300, 0});
+    const glm::vec3 map_now = engine().find_path("HUD/PausePanel/MapView")->transform().position();
+    EXPECT_GT(glm::distance(map_at, map_now), 10.0f) << "a finger drags the map along";
+    EXPECT_NEAR(map_now.y, map_at.y, 1e-3f) << "over the ground, not into it";
     auto& slider = *engine().find_path("HUD/PausePanel/Box/Sensitivity")->get_component<ui::Slider>();
     EXPECT_FLOAT_EQ(slider.value(), Pref_Keys::Rotation_SensitivityDefault) << "it shows the stored setting";
     slider.set_value(1.0f);  // as a finger drags it
@@ -192,11 +205,7 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
     seconds(kFrame);
     EXPECT_TRUE(shooter().third_person());
     EXPECT_TRUE(engine().find_path("PlayerCar/FPS Player/Body")->active_in_hierarchy());
-    const scene::Camera* shown = nullptr;
-    for (const scene::Camera* c : scene::Camera::all())
-      if (c->active_and_enabled() && c->target_texture.empty() && (shown == nullptr || c->depth > shown->depth)) shown = c;
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->object().name(), "ThirdPersonView") << "it is the camera on the screen";
+    EXPECT_EQ(screen_camera(), "ThirdPersonView") << "it is the camera on the screen";
     key("V");
     EXPECT_FALSE(shooter().third_person());
     EXPECT_FALSE(engine().find_path("PlayerCar/FPS Player/Body")->active_in_hierarchy());

@@ -242,6 +242,19 @@ J sensitivity_slider() {
   return o;
 }
 
+// While the game stands paused the level is seen from above, round the panel: a finger pans the
+// map, two pinch it closer and twist it round. Low enough over the ground for the fog to leave
+// it clear, and over the middle of the hunting ground (the start and the spawns ahead of it).
+J pause_map() {
+  J o = object("MapView");
+  at(o, {0.0f, 60.0f, -20.0f});
+  turned(o, {90.0f, 0.0f, 0.0f});
+  component(o, "Camera",
+            J{{"projection", "orthographic"}, {"ortho_size", 90.0}, {"near", 1.0}, {"far", 300.0}, {"depth", 20.0}});
+  component(o, "TouchCamera");
+  return o;
+}
+
 J pause_panel() {
   J o = full_screen("PausePanel", 0x000000, 0.55f);
   inactive(o);
@@ -262,6 +275,7 @@ J pause_panel() {
   child(box, button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")));
   child(box, button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
   child(o, std::move(box));
+  child(o, pause_map());
   return o;
 }
 
