@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "art/vehicles.h"
+#include "store/weapon_table.h"
 
 namespace levelgen {
 
@@ -53,6 +54,13 @@ J hold_button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 
   panel_image(o, rgb, 0.75f);
   component(o, "Button", J{{"on_down", std::move(on_down)}, {"on_up", std::move(on_up)}});
   child(o, label("Caption", caption, font));
+  return o;
+}
+
+// Gives a button its caption in the player's language: the caption is the button's first
+// child, and the English text written here shows only until the language layer rewrites it.
+J captioned(J o, std::string_view button_name) {
+  component(o, "Buttons_Handler", J{{"btn_Name", std::string(button_name)}});
   return o;
 }
 
@@ -121,7 +129,8 @@ J gameplay_widgets() {
   child(back, std::move(bar));
   child(root, std::move(back));
   child(root, text_widget("MedKits", kTopLeft, {330.0f, 18.0f}, {70.0f, 28.0f}, "1", 22.0f, "left"));
-  child(root, button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL", kit("consume_Health"), 0x7A2E2E));
+  child(root, captioned(button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL", kit("consume_Health"), 0x7A2E2E),
+                        "heal"));
 
   // Time, score and the kill count, top middle and top right.
   child(root, text_widget("RemainingTime", kTop, {0.0f, 12.0f}, {220.0f, 46.0f}, "", 36.0f, "center"));
@@ -154,8 +163,8 @@ J gameplay_widgets() {
     child(o, label("Caption", caption, 22.0f));
     return o;
   };
-  child(car, pedal("Accelerate", kBottomRight, {-30.0f, -30.0f}, {130.0f, 160.0f}, "GAS", "accelerate"));
-  child(car, pedal("Brake", kBottomRight, {-180.0f, -30.0f}, {120.0f, 110.0f}, "BRAKE", "brake"));
+  child(car, captioned(pedal("Accelerate", kBottomRight, {-30.0f, -30.0f}, {130.0f, 160.0f}, "GAS", "accelerate"), "gas"));
+  child(car, captioned(pedal("Brake", kBottomRight, {-180.0f, -30.0f}, {120.0f, 110.0f}, "BRAKE", "brake"), "brake"));
   child(car, pedal("Left", kLeft, {24.0f, 30.0f}, {100.0f, 100.0f}, "<", "left"));
   child(car, pedal("Right", kLeft, {134.0f, 30.0f}, {100.0f, 100.0f}, ">", "right"));
   J wheel = widget("SteeringWheel", kBottomLeft, kBottomLeft, {36.0f, -36.0f}, {220.0f, 220.0f});
@@ -166,34 +175,43 @@ J gameplay_widgets() {
   child(wheel, std::move(rim));
   component(wheel, "SteeringWheel", J{{"max_turn", 180.0}});
   child(car, std::move(wheel));
-  child(car, button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
-                    J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f));
+  child(car, captioned(button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
+                              J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f),
+                       "drive_mode"));
   child(root, std::move(car));
 
   // On foot: the walking stick on the left, the shooter's buttons on the right.
   J foot = object("ShooterButtons");
   component(foot, "UIRect", stretch());
-  child(foot, hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE", kit("weapon_Fire_Down"),
-                          kit("weapon_Fire_UP"), 0x8C2A1E, 26.0f));
-  child(foot, hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM", kit("weapon_Zoom_Down"),
-                          kit("weapon_Zoom_UP")));
-  child(foot, hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP", kit("Jump_Pressed"),
-                          kit("Jump_UP")));
-  child(foot, hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN", kit("weapon_Switch_Down"),
-                          kit("weapon_Switch_UP")));
+  child(foot, captioned(hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE",
+                                    kit("weapon_Fire_Down"), kit("weapon_Fire_UP"), 0x8C2A1E, 26.0f),
+                        "fire"));
+  child(foot, captioned(hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM",
+                                    kit("weapon_Zoom_Down"), kit("weapon_Zoom_UP")),
+                        "zoom"));
+  child(foot, captioned(hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP", kit("Jump_Pressed"),
+                                    kit("Jump_UP")),
+                        "jump"));
+  child(foot, captioned(hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN",
+                                    kit("weapon_Switch_Down"), kit("weapon_Switch_UP")),
+                        "switch_weapon"));
   // First or third person: the kit turns its view round on each press.
-  child(foot, hold_button("View", kBottomRight, {-250.0f, -250.0f}, {100.0f, 80.0f}, "VIEW", kit("switch_Player_Down"),
-                          kit("switch_Player_UP")));
-  J pick = hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
-                       kit("invenotry_Pick_Up"));
+  child(foot, captioned(hold_button("View", kBottomRight, {-250.0f, -250.0f}, {100.0f, 80.0f}, "VIEW",
+                                    kit("switch_Player_Down"), kit("switch_Player_UP")),
+                        "change_view"));
+  J pick = captioned(hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
+                                 kit("invenotry_Pick_Up")),
+                     "pick_up");
   inactive(pick);
   child(foot, std::move(pick));
   child(foot, stick("MoveStick", "MovingPlayer", g + "/ShooterButtons/MoveStick", {36.0f, -36.0f}, 220.0f));
   child(root, std::move(foot));
 
   // The vehicle switch stays on in every mode; the helicopter has its own stick and slider.
-  child(root, button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
-                     J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E, 20.0f));
+  child(root, captioned(button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
+                               J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E,
+                               20.0f),
+                        "get_in_out"));
   child(root, stick("HeliStick", "HeliStick", g + "/HeliStick", {36.0f, -36.0f}, 220.0f));
   J slider = widget("HeliSlider", kBottomRight, kBottomRight, {-40.0f, -40.0f}, {64.0f, 300.0f});
   panel_image(slider, 0x000000, 0.35f);
@@ -271,9 +289,10 @@ J pause_panel() {
   J caption = text_widget("SensitivityLabel", kTop, {-110.0f, 92.0f}, {200.0f, 40.0f}, "Sensitivity", 24.0f, "left");
   child(box, std::move(localised(caption, "sensitivity")));
   child(box, sensitivity_slider());
-  child(box, button("Resume", kTop, {0.0f, 180.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f));
-  child(box, button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")));
-  child(box, button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
+  child(box, captioned(button("Resume", kTop, {0.0f, 180.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
+                       "resume"));
+  child(box, captioned(button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
+  child(box, captioned(button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
   child(o, pause_map());
   return o;
@@ -295,9 +314,10 @@ J complete_panel() {
     child(box, std::move(localised(caption, keys[i])));
     child(box, text_widget(rows[i], kTop, {110.0f, y}, {140.0f, 40.0f}, "0", 26.0f, "right", kGold));
   }
-  child(box, button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), 0x3E6B2E, 24.0f));
-  child(box, button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart")));
-  child(box, button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home")));
+  child(box, captioned(button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), 0x3E6B2E, 24.0f),
+                       "next"));
+  child(box, captioned(button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart")), "restart"));
+  child(box, captioned(button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
   return o;
 }
@@ -308,8 +328,10 @@ J failed_panel() {
   component(o, "LevelFailedPanel");
   component(o, "GameOverPanel");
   J box = dialog_box("LEVEL FAILED", "gfailed", 300.0f);
-  child(box, button("Restart", kTop, {0.0f, 104.0f}, {300.0f, 64.0f}, "TRY AGAIN", ui_click("Restart"), 0x3E6B2E, 26.0f));
-  child(box, button("Home", kTop, {0.0f, 188.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
+  child(box, captioned(button("Restart", kTop, {0.0f, 104.0f}, {300.0f, 64.0f}, "TRY AGAIN", ui_click("Restart"), 0x3E6B2E,
+                              26.0f),
+                       "restart"));
+  child(box, captioned(button("Home", kTop, {0.0f, 188.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
   return o;
 }
@@ -340,8 +362,10 @@ J hud() {
   child(o, std::move(flash));
   child(o, gameplay_widgets());
 
-  J skip = button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
-                  J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}), 0x2E3A2E, 26.0f);
+  J skip = captioned(button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
+                            J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}),
+                            0x2E3A2E, 26.0f),
+                     "skip");
   inactive(skip);
   child(o, std::move(skip));
   child(o, pause_panel());
@@ -480,30 +504,23 @@ J missions(int mission) {
   return root;
 }
 
-J weapon(std::string_view name, std::string_view kind, float damage, float rate, bool automatic, int magazine, int reserve,
-         float reload, float zoom) {
-  J w{{"name", std::string(name)}, {"kind", std::string(kind)}, {"damage", damage}, {"fire_rate", rate},
-      {"automatic", automatic}, {"magazine_size", magazine}, {"bullets_left", magazine}, {"reserve_ammo", reserve},
-      {"reload_seconds", reload}, {"zoom_fov", zoom}};
-  if (kind == "arrow") w["arrow_speed"] = 75.0;
-  return w;
+J weapon(const WeaponRow& w) {
+  J o{{"name", std::string(w.kit_name)}, {"kind", w.arrow ? "arrow" : "ray"}, {"damage", w.damage},
+      {"fire_rate", w.fire_rate}, {"automatic", w.automatic}, {"magazine_size", w.magazine},
+      {"bullets_left", w.magazine}, {"reserve_ammo", w.reserve}, {"reload_seconds", w.reload_seconds},
+      {"zoom_fov", w.zoom_fov}};
+  if (w.arrow) o["arrow_speed"] = 75.0;
+  return o;
 }
 
-// The weapon order: the first two are always carried (the car's first weapon, then the
-// helicopter's), the rest once bought in the store.
+// The game's weapon table, in its order: the store sells weapon i and the level carries it at
+// position i. The first two are always carried (the car's first weapon, then the
+// helicopter's), the rest once the store has handed them out or sold them.
 J weapons_object() {
   J o = object(paths::kWeapons);
-  component(o, "FpsWeapons",
-            J{{"player", paths::kFpsPlayer},
-              {"normal_fov", 60.0},
-              {"weapons", J::array({weapon("rifle", "ray", 35, 5, false, 30, 150, 1.6f, 30),
-                                    weapon("sniper", "ray", 100, 1.2f, false, 5, 40, 2.2f, 18),
-                                    weapon("shotgun", "ray", 70, 1.2f, false, 6, 36, 2.0f, 45),
-                                    weapon("smg", "ray", 20, 11, true, 40, 200, 1.4f, 45),
-                                    weapon("pistol", "ray", 25, 4, false, 12, 72, 1.2f, 45),
-                                    weapon("bow", "arrow", 60, 1, false, 1, 30, 0.8f, 35),
-                                    weapon("crossbow", "arrow", 80, 0.8f, false, 1, 24, 1.2f, 25),
-                                    weapon("assault", "ray", 30, 9, true, 30, 180, 1.8f, 35)})}});
+  J list = J::array();
+  for (const WeaponRow& w : kWeaponTable) list.push_back(weapon(w));
+  component(o, "FpsWeapons", J{{"player", paths::kFpsPlayer}, {"normal_fov", 60.0}, {"weapons", std::move(list)}});
   component(o, "WeaponsHandler");
   return o;
 }
@@ -534,7 +551,10 @@ J player_car() {
   component(car, "Player_Handler",
             J{{"All_Birds", J::array({"Flock_Bird"})},
               {"Flying_Places_back", J::array({c + "/BirdMarkers/B1", c + "/BirdMarkers/B2", c + "/BirdMarkers/B3"})}});
-  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true}});
+  // The engine is heard from the car: full at the follow camera's distance, fading out across
+  // the level once the player walks away from it. The car controller revs it with the speed.
+  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 9.0}, {"max_distance", 110.0}});
   // Dresses the car as the one chosen in the showroom (the jeep is what the scene draws).
   component(car, "Car_Model_Switcher", J{{"ref_Body", c + "/Body"}, {"ref_Driver", c + "/Character"}});
 
@@ -650,7 +670,8 @@ J helicopter() {
   at(o, {0.0f, 42.0f, -60.0f});
   component(o, "Helicopter_Flight",
             J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"}, {"min_altitude", 15.0}, {"max_altitude", 60.0},
-              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))}});
+              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))},
+              {"rotor_sound", std::string(paths::kHeliCamera)}});
   component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});
   J body = object("Body");
   at(body, {0.0f, -1.2f, 0.0f});
@@ -670,7 +691,10 @@ J helicopter() {
   at(cam, {0.0f, 5.0f, -15.0f});
   turned(cam, {16.0f, 0.0f, 0.0f});
   component(cam, "Camera", J{{"fov", 60.0}, {"far", 700.0}, {"depth", 1.0}});
-  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true}});
+  // The rotor, full while flying (this camera is the listener then) and still heard from the
+  // ground, a long way off, once the player has climbed down.
+  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 20.0}, {"max_distance", 300.0}});
   child(pad, std::move(cam));
   child(look, std::move(pad));
   child(o, std::move(look));
@@ -739,6 +763,9 @@ J scene_templates() {
   J bird = object("Flock_Bird");
   component(bird, "MeshRenderer", J{{"model", "bird"}, {"clip", "walk"}});
   component(bird, "Flying_Handling");
+  // A flushed flock is heard passing over and away.
+  component(bird, "AudioSource", J{{"volume", 0.5}, {"spatial", true}, {"min_distance", 8.0}, {"max_distance", 100.0}});
+  component(bird, "AmbientCalls", J{{"clips", J::array({"birds_02"})}, {"min_interval", 4.0}, {"max_interval", 9.0}});
   return J{{"Blood_Splash", std::move(blood)}, {"Flock_Bird", std::move(bird)}};
 }
 
