@@ -117,6 +117,8 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   });
 
   prepare_play(engine, opt.headless);
+  if (opt.headless && services().input != nullptr)
+    game->input_modes = std::make_unique<InputModes>(*services().input, nullptr);
   const std::string first = !opt.scene.empty()               ? opt.scene
                             : !engine.build_list().empty() ? engine.build_list().front()
                                                            : std::string();

@@ -103,6 +103,7 @@ class ContentTest : public ::testing::Test {
 
   Engine& engine() { return engine_; }
   Prefs& prefs() { return prefs_; }
+  Input& input() { return input_; }
   SilentAudioBackend& audio() { return audio_; }
   Game_Controller& hub() { return Game_Controller::Instance(); }
   void seconds(double s) {

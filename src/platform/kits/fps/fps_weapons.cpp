@@ -178,9 +178,10 @@ void FpsWeapons::on_disabled() {
   zoomed_ = false;
   reload_left_ = 0.0f;
   // Put away zoomed, the view must not stay narrow for whatever camera is used next.
-  if (FpsPlayer* p = player.get(); p != nullptr && was_zoomed && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, normal_fov);
   reported_fov_ = normal_fov;
+  if (!was_zoomed) return;
+  trace("zoom", {{"zoomed", false}, {"fov", normal_fov}});
+  if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
 bool FpsWeapons::reload() {
@@ -266,7 +267,10 @@ void FpsWeapons::on_frame() {
   // Against what the view was last given, not this frame's start: a reload or a weapon chosen
   // between frames (a picker button) ends the zoom too, and the view must follow it.
   const float last = reported_fov_ >= 0.0f ? reported_fov_ : normal_fov;
-  if (p != nullptr && field_of_view() != last && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, field_of_view());
+  if (p != nullptr && field_of_view() != last) {
+    trace("zoom", {{"zoomed", zoomed_}, {"fov", field_of_view()}});
+    if (fps_hooks().field_of_view) fps_hooks().field_of_view(*p, field_of_view());
+  }
   reported_fov_ = field_of_view();
   if (const FpsWeapon* w = in_hand(); w != nullptr && fps_hooks().ammo)
     fps_hooks().ammo(static_cast<float>(w->reserve_ammo), static_cast<float>(w->bullets_left));
