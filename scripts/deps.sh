@@ -10,6 +10,8 @@ HF_PACKAGES=(
   libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev libgl-dev
   # the renderer's OpenGL ES 3.0 headers (phone builds, and the desktop build's check of them)
   libgles-dev libegl-dev
+  # the Java bridge is compiled against the JDK's jni.h and tested inside its JVM
+  default-jdk-headless
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # software GL, a virtual display and the fonts every script of the game needs

@@ -1,8 +1,9 @@
 #pragma once
 // The level-complete panel: shows the level's results, applies the unlock rule and pays the
 // score out as gold. The unlock rule runs every time the panel is shown, and once more on its
-// first run when the store inventory is alive (which matters only at level 5 of the newest
-// mission); the gold is paid once, on that first run, which also stops time.
+// first run (which matters only at level 5 of the newest mission: the first call opens the next
+// mission, the second the next level); the gold is paid once, on that first run, which also
+// stops time.
 
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
