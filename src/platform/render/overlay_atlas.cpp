@@ -45,6 +45,7 @@ int OverlayAtlas::add_page() {
 }
 
 void OverlayAtlas::reset(Page& page) {
+  page.kept = false;
   page.shelves.clear();
   page.next_y = 0;
   // The white block sits on a shelf of its own height that later pictures may share.
@@ -72,41 +73,57 @@ bool OverlayAtlas::place_on(Page& page, int width, int height, glm::ivec2& origi
   return true;
 }
 
-OverlayAtlas::Place OverlayAtlas::add(int width, int height, const uint8_t* rgba, uint64_t frame, int& emptied) {
+OverlayAtlas::Place OverlayAtlas::add(int width, int height, const uint8_t* rgba, uint64_t frame, bool keep,
+                                      int& emptied) {
   emptied = -1;
   Place place;
-  if (width < 1 || height < 1 || width + kPad > page_size_ || height + kPad > page_size_) return place;
+  // Pictures keep a frame of their own edge texels on every side; strings a transparent texel
+  // to the right and below, next to the previous one's.
+  const int frame_px = keep ? kPad : 0;
+  const int w = width + 2 * frame_px;
+  const int h = height + 2 * frame_px;
+  if (width < 1 || height < 1 || w + kPad > page_size_ || h + kPad > page_size_) return place;
   glm::ivec2 origin{0};
   int page = -1;
   for (size_t i = 0; i < pages_.size() && page < 0; ++i)
-    if (place_on(pages_[i], width, height, origin)) page = static_cast<int>(i);
+    if (place_on(pages_[i], w, h, origin)) page = static_cast<int>(i);
   if (page < 0 && static_cast<int>(pages_.size()) < max_pages_) {
     page = add_page();
-    if (!place_on(pages_[static_cast<size_t>(page)], width, height, origin)) return place;
+    if (!place_on(pages_[static_cast<size_t>(page)], w, h, origin)) return place;
   }
   if (page < 0) {
-    // Every page is full: empty the one drawn from longest ago, unless that was this frame.
-    const auto oldest = std::min_element(pages_.begin(), pages_.end(),
-                                         [](const Page& a, const Page& b) { return a.last_used < b.last_used; });
-    if (oldest->last_used >= frame) return place;
+    // Every page is full: empty the one of strings alone drawn from longest ago, unless that
+    // was this frame.
+    auto oldest = pages_.end();
+    for (auto it = pages_.begin(); it != pages_.end(); ++it)
+      if (!it->kept && (oldest == pages_.end() || it->last_used < oldest->last_used)) oldest = it;
+    if (oldest == pages_.end() || oldest->last_used >= frame) return place;
     reset(*oldest);
     page = static_cast<int>(oldest - pages_.begin());
     emptied = page;
-    if (!place_on(*oldest, width, height, origin)) return place;
+    if (!place_on(*oldest, w, h, origin)) return place;
   }
   Page& p = pages_[static_cast<size_t>(page)];
   glBindTexture(GL_TEXTURE_2D, p.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Clear the padding too: an emptied page still holds what was there before.
-  std::vector<uint8_t> padded(static_cast<size_t>((width + kPad) * (height + kPad)) * 4, 0);
-  for (int y = 0; y < height; ++y)
-    std::copy_n(rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4,
-                padded.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * static_cast<size_t>(width + kPad) * 4));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, origin.x, origin.y, width + kPad, height + kPad, GL_RGBA, GL_UNSIGNED_BYTE,
-                  padded.data());
+  // The padding is written too: an emptied page still holds what was there before.
+  const int row = w + kPad;
+  std::vector<uint8_t> padded(static_cast<size_t>(row * (h + kPad)) * 4, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int sx = std::clamp(x - frame_px, 0, width - 1);
+      const int sy = std::clamp(y - frame_px, 0, height - 1);
+      const bool inside = x - frame_px == sx && y - frame_px == sy;
+      if (!inside && frame_px == 0) continue;
+      std::copy_n(rgba + (static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx)) * 4, 4,
+                  padded.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * static_cast<size_t>(row) + static_cast<size_t>(x)) * 4));
+    }
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, origin.x, origin.y, row, h + kPad, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
   p.last_used = frame;
+  p.kept = p.kept || keep;
   place.page = page;
-  place.origin = origin;
+  place.origin = origin + frame_px;
   place.size = {width, height};
   return place;
 }

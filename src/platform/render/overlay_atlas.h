@@ -5,9 +5,10 @@
 // instead of one per string.
 //
 // Pictures are packed on shelves (rows of one height), which suits strings: many of a few
-// heights. Nothing is freed one by one; when every page is full, the page used least recently
-// is emptied whole, and its owner forgets what was on it. A page drawn from in the current
-// frame is never emptied, since quads already queued still read it. Needs a current GL context.
+// heights. Nothing is freed one by one. Strings can be laid out again, so when every page is
+// full the page used least recently is emptied whole and its owner forgets what was on it; but
+// never a page drawn from in the current frame (quads already queued still read it) and never
+// a page holding a picture, which cannot be made again. Needs a current GL context.
 
 #include <cstdint>
 #include <vector>
@@ -32,8 +33,11 @@ class OverlayAtlas {
 
   /// Finds room for a width x height picture of premultiplied RGBA rows (top row first) and
   /// uploads it there. Page -1 when it cannot be placed: larger than a page, or every page
-  /// full and drawn from this frame. `emptied` gets the page emptied to make room, or -1.
-  Place add(int width, int height, const uint8_t* rgba, uint64_t frame, int& emptied);
+  /// full and none may be emptied. `emptied` gets the page emptied to make room, or -1.
+  /// `keep`: a picture that cannot be made again, whose page is never emptied; it also has its
+  /// edge texels repeated round it, so drawn scaled it filters at its edges as a texture of its
+  /// own would.
+  Place add(int width, int height, const uint8_t* rgba, uint64_t frame, bool keep, int& emptied);
 
   /// Marks a page as drawn from in `frame`.
   void touch(int page, uint64_t frame) { pages_[static_cast<size_t>(page)].last_used = frame; }
@@ -57,6 +61,7 @@ class OverlayAtlas {
     std::vector<Shelf> shelves;
     int next_y = 0;  ///< Top of the space no shelf has taken.
     uint64_t last_used = 0;
+    bool kept = false;  ///< Holds a picture to keep: never emptied.
   };
   int add_page();
   void reset(Page& page);

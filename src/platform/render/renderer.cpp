@@ -62,6 +62,7 @@ struct TextureSlot {
   bool live = false;
   bool opaque = false;  // Every texel has full alpha: a picture that hides what is behind it.
   glm::vec4 only_texel{0.0f};  // A 1x1 picture's texel, premultiplied; it draws as a plain rectangle.
+  OverlayAtlas::Place place;   // Where a small picture sits in the picture atlas; `id` is then its page.
   GLuint fbo = 0;    // Render targets only: the framebuffer that draws into `id`.
   GLuint depth = 0;  // Render targets only: its depth buffer.
 };
@@ -112,6 +113,12 @@ struct TextEntry {
 
 // Side of an atlas page: ES 3.0 promises textures of 2048, and 1024 holds a HUD's strings.
 constexpr int kAtlasPageTexels = 1024;
+// Pictures this small or smaller (icons, buttons) share the atlas with the strings; larger ones
+// (menu backdrops, mission pictures) are drawn alone anyway and keep a texture of their own.
+constexpr int kAtlasPictureTexels = 256;
+// Pages holding pictures are never emptied, so they come on top of the strings' budget: at
+// most four more pages, 16 MiB.
+constexpr int kAtlasPicturePages = 4;
 
 // The shadow map is sampled on unit 1 so that unit 0 stays free for the overlay.
 constexpr GLint kShadowUnit = 1;
@@ -298,7 +305,7 @@ struct Renderer::Impl {
   uint64_t frame_presents = 0;  // The window's present count when it was finished.
 
   TextRaster text;
-  std::unique_ptr<OverlayAtlas> atlas;  // Made once the context is known to work.
+  std::unique_ptr<OverlayAtlas> atlas;  // Strings and small pictures; made once the context works.
   uint64_t frame_number = 0;            // Frames begun, for the atlas's use marks.
   LruCache<std::string, TextEntry> text_cache;
   std::string key_buffer;
@@ -349,7 +356,8 @@ struct Renderer::Impl {
   }
 
   void release_texture(TextureSlot& t) {
-    dead_textures.push_back(t.id);
+    // A picture in the atlas leaves its place empty: the page is shared and never shrinks.
+    if (t.place.page < 0) dead_textures.push_back(t.id);
     if (t.fbo != 0) dead_fbos.push_back(t.fbo);
     if (t.depth != 0) dead_renderbuffers.push_back(t.depth);
     t.id = 0;
@@ -358,6 +366,7 @@ struct Renderer::Impl {
     t.live = false;
     t.opaque = false;
     t.only_texel = glm::vec4(0.0f);
+    t.place = {};
     t.fbo = 0;
     t.depth = 0;
   }
@@ -401,10 +410,15 @@ struct Renderer::Impl {
   /// What plain colour draws from: the white block of the atlas page the overlay drew from
   /// last, so a rectangle joins the batch of the strings around it.
   GLuint plain_texture() const {
-    if (!overlay_batches.empty() && atlas->page_of(overlay_batches.back().texture) >= 0)
-      return overlay_batches.back().texture;
+    if (!overlay_batches.empty() && is_atlas_page(overlay_batches.back().texture)) return overlay_batches.back().texture;
     return atlas->texture(0);
   }
+  // Whatever was on an emptied page is gone: those strings are laid out again when next drawn
+  // (pages with pictures are never emptied).
+  void forget_page(int page) {
+    text_cache.erase_if([page](const TextEntry& e) { return e.place.page == page; });
+  }
+  bool is_atlas_page(GLuint texture) const { return atlas->page_of(texture) >= 0; }
   glm::vec4 plain_uv() const {
     const glm::vec2 w = atlas->white_uv();
     return {w.x, w.y, w.x, w.y};
@@ -540,7 +554,7 @@ std::string Renderer::Impl::init() {
 
   // The cache's texel budget bounds the atlas too, a page at a time.
   atlas = std::make_unique<OverlayAtlas>(
-      kAtlasPageTexels, std::max(1, config.text_cache_texels / (kAtlasPageTexels * kAtlasPageTexels)));
+      kAtlasPageTexels, std::max(1, config.text_cache_texels / (kAtlasPageTexels * kAtlasPageTexels)) + kAtlasPicturePages);
 
   // Sun shadow maps: depth textures compared in hardware, which filters the comparison
   // bilinearly for free. The still one keeps the shadows of what never moves; the frame's
@@ -1238,7 +1252,13 @@ TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgb
   Impl& s = *impl_;
   const uint32_t index = s.take_texture_slot();
   TextureSlot& t = s.textures[index];
-  t.id = s.upload_texture(width, height, premultiplied.data());
+  t.place = {};
+  if (width <= kAtlasPictureTexels && height <= kAtlasPictureTexels) {
+    int emptied = -1;
+    t.place = s.atlas->add(width, height, premultiplied.data(), s.frame_number, true, emptied);
+    if (emptied >= 0) s.forget_page(emptied);
+  }
+  t.id = t.place.page >= 0 ? s.atlas->texture(t.place.page) : s.upload_texture(width, height, premultiplied.data());
   t.size = {width, height};
   t.live = true;
   t.opaque = opaque;
@@ -1388,6 +1408,11 @@ void Renderer::draw_image(const Rect& rect, const Sprite& sprite, glm::vec4 colo
     uv.y = 1.0f - uv.y;
     uv.w = 1.0f - uv.w;
   }
+  if (t->place.page >= 0) {
+    // Into its place on the atlas page.
+    const glm::vec4 p = s.atlas->uv(t->place);
+    uv = {p.x + uv.x * (p.z - p.x), p.y + uv.y * (p.w - p.y), p.x + uv.z * (p.z - p.x), p.y + uv.w * (p.w - p.y)};
+  }
   glm::vec4 local(0, 0, 1, 1);
   glm::vec2 fill_attr(1.0f, 0.0f);
   switch (mode) {
@@ -1435,9 +1460,8 @@ void Renderer::draw_text(std::string_view utf8, glm::vec2 position, float pixel_
     fresh.size = {image.width, image.height};
     if (image.width > 0 && image.height > 0) {
       int emptied = -1;
-      fresh.place = s.atlas->add(image.width, image.height, image.rgba.data(), s.frame_number, emptied);
-      // Whatever else was on an emptied page is gone: those strings are laid out again when next drawn.
-      if (emptied >= 0) s.text_cache.erase_if([emptied](const TextEntry& e) { return e.place.page == emptied; });
+      fresh.place = s.atlas->add(image.width, image.height, image.rgba.data(), s.frame_number, false, emptied);
+      if (emptied >= 0) s.forget_page(emptied);
       if (fresh.place.page < 0) fresh.texture = s.upload_texture(image.width, image.height, image.rgba.data());
     }
     const size_t cost = std::max<size_t>(1, static_cast<size_t>(image.width) * static_cast<size_t>(image.height));

@@ -294,20 +294,42 @@ TEST_F(OverlayTest, StringsStayRightWhenTheirAtlasPageFillsUp) {
   config.text_cache_texels = 1024 * 1024;  // One atlas page.
   recreate(config);
   renderer_->set_environment(black_sky());
-  // Each frame puts new 120-pixel strings on the page, so it fills within a few frames and is
-  // emptied for the next; a string drawn in every frame must come out the same each time.
+  // Each frame puts new 160-pixel strings on the atlas, so its pages fill within a few frames
+  // and are emptied for the next; a string drawn in every frame must come out the same each time.
   Ink first;
-  for (int f = 0; f < 12; ++f) {
+  for (int f = 0; f < 20; ++f) {
     SCOPED_TRACE(f);
     const Image image = frame([&] {
       renderer_->draw_text("HUD", {10, 10}, 40.0f, {1, 1, 1, 1});
-      for (int k = 0; k < 6; ++k) renderer_->draw_text(std::to_string(f * 100 + k), {10, 200}, 120.0f, {1, 0, 0, 0.02f});
+      for (int k = 0; k < 10; ++k) renderer_->draw_text(std::to_string(f * 100 + k), {10, 200}, 160.0f, {1, 0, 0, 0.02f});
     });
     const Ink ink = ink_in(image, {0, 0, float(kWidth), 60});
     if (f == 0) first = ink;
     EXPECT_GT(ink.count, 50);
     EXPECT_EQ(ink.count, first.count) << "the string's pixels do not change as the page is reused";
   }
+}
+
+TEST_F(OverlayTest, SmallPicturesShareTheAtlasAndKeepTheirEdges) {
+  // Three small pictures and a string: one draw. A 4x4 picture drawn sixteen times larger is
+  // solid to its very edge, as a texture of its own would be.
+  std::vector<TextureHandle> pictures;
+  for (const glm::u8vec4 c : {glm::u8vec4(255, 0, 0, 255), glm::u8vec4(0, 255, 0, 255), glm::u8vec4(0, 0, 255, 255)}) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    pictures.push_back(renderer_->create_texture(4, 4, px.data(), px.size()).texture);
+    ASSERT_TRUE(pictures.back().valid());
+  }
+  const Image image = frame([&] {
+    for (size_t i = 0; i < pictures.size(); ++i) renderer_->draw_image({10.0f + 70.0f * float(i), 100, 64, 64}, Sprite{pictures[i]});
+    renderer_->draw_text("12", {10, 10}, 30.0f, {1, 1, 1, 1});
+  });
+  EXPECT_LE(renderer_->stats().gl_draw_calls, 2) << "the sky and one batch of the overlay";
+  for (const glm::ivec2 at : {glm::ivec2(10, 100), glm::ivec2(73, 163), glm::ivec2(10, 163), glm::ivec2(40, 130)})
+    EXPECT_EQ(image.pixel(at.x, at.y), glm::u8vec4(255, 0, 0, 255)) << at.x << ", " << at.y;
+  EXPECT_EQ(image.pixel(9, 130), glm::u8vec4(0, 0, 0, 255)) << "nothing bleeds out of it";
+  EXPECT_EQ(image.pixel(110, 130), glm::u8vec4(0, 255, 0, 255));
+  EXPECT_EQ(image.pixel(180, 130), glm::u8vec4(0, 0, 255, 255));
 }
 
 TEST_F(OverlayTest, APresentedFrameCannotBeReadBack) {
