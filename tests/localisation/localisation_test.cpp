@@ -23,7 +23,8 @@
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/arabic.h"
 #include "play/Sound_Controller.h"
-#include "scenery/Surface_Material.h"
+#include "platform/scene_render/components.h"
+#include "platform/scene_render/material.h"
 #include "support/game_fixture.h"
 
 namespace hf::test {
@@ -442,10 +443,10 @@ TEST_F(Localised, SceneryLooksFollowTheLevelAndTheCar) {
   } levels[] = {{1, 0}, {2, 1}, {9, 0}, {10, 0}, {11, 1}, {0, 1}, {-3, 1}};
   for (const Case& c : levels) EXPECT_EQ(Change_Texture::level_set(c.level), c.first_look) << c.level;
 
-  clear_surface_materials();
+  scene::clear_materials();
   auto place = [&](Change_Texture::object_name kind) {
     SceneObject* o = engine().create_object("Scenery");
-    auto* renderer = o->add_component<Surface_Renderer>();
+    auto* renderer = o->add_component<scene::MeshRenderer>();
     auto* look = o->add_component<Change_Texture>();
     look->ref_ojbect_name = kind;
     look->ref_trees_M = "trees";
@@ -457,13 +458,13 @@ TEST_F(Localised, SceneryLooksFollowTheLevelAndTheCar) {
   };
   Game_Controller::Instance().selected_Level = 11;
   Game_Controller::Instance().active_Car_no = 2;
-  Surface_Renderer* terrain = place(Change_Texture::object_name::terrain);
-  Surface_Renderer* box = place(Change_Texture::object_name::woodbox);
-  Surface_Renderer* grass = place(Change_Texture::object_name::grass);
-  Surface_Renderer* weed = place(Change_Texture::object_name::weed);  // no weed materials: a warning
+  scene::MeshRenderer* terrain = place(Change_Texture::object_name::terrain);
+  scene::MeshRenderer* box = place(Change_Texture::object_name::woodbox);
+  scene::MeshRenderer* grass = place(Change_Texture::object_name::grass);
+  scene::MeshRenderer* weed = place(Change_Texture::object_name::weed);  // no weed materials: a warning
   frames(1);
   EXPECT_EQ(terrain->material, "ground_b");
-  EXPECT_EQ(surface_material("trees").main_texture, "trees_autumn");
+  EXPECT_EQ(scene::material("trees").main_texture, "trees_autumn");
   EXPECT_EQ(box->material, "box_b");
   EXPECT_EQ(grass->material, "grass_b");
   EXPECT_EQ(weed->material, "");

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "art/art.h"
 #include "art/terrain.h"
+#include "platform/net/picture.h"
 #include "platform/scene_render/model_cache.h"
 
 namespace hf::scene {
@@ -84,6 +90,89 @@ TEST(ColorFromAbove, TheFacesTheSkySeesDecideByTheGroundTheyCover) {
     const glm::vec4 got = color_from_above(model);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-4f) << c.name << " channel " << k;
   }
+}
+
+}  // namespace
+}  // namespace hf::scene
+
+namespace hf::scene {
+namespace {
+
+int part_index(const Model& m, const std::string& name) {
+  for (size_t i = 0; i < m.parts.size(); ++i)
+    if (m.parts[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// A helicopter's rotors are drawn by objects of their own, which spin them.
+TEST(PartsOf, APartAloneSitsOnItsPivotAndHiddenPartsGoWithTheirChildren) {
+  const std::optional<Model> heli = art::make_model("helicopter", 0);
+  ASSERT_TRUE(heli);
+  const std::optional<Model> rotor = parts_of(*heli, "rotor", {}, "test");
+  ASSERT_TRUE(rotor);
+  ASSERT_EQ(rotor->parts.size(), 1u);
+  EXPECT_EQ(rotor->parts[0].name, "rotor");
+  EXPECT_EQ(rotor->parts[0].parent, -1);
+  EXPECT_EQ(rotor->parts[0].pivot, glm::vec3(0.0f));
+  EXPECT_EQ(rotor->parts[0].mesh.indices, heli->parts[static_cast<size_t>(part_index(*heli, "rotor"))].mesh.indices);
+
+  const std::optional<Model> body = parts_of(*heli, "", {"rotor", "tail_rotor"}, "test");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(part_index(*body, "rotor"), -1);
+  EXPECT_EQ(part_index(*body, "tail_rotor"), -1);
+  EXPECT_EQ(body->parts.size(), heli->parts.size() - 2);
+  for (size_t i = 0; i < body->parts.size(); ++i) EXPECT_LT(body->parts[i].parent, static_cast<int>(i));
+
+  const std::optional<Model> whole_without_body = parts_of(*heli, "", {"body"}, "test");
+  ASSERT_TRUE(whole_without_body);
+  EXPECT_TRUE(whole_without_body->parts.empty()) << "the rotors hang below the body, so they go with it";
+  EXPECT_FALSE(parts_of(*heli, "wing", {}, "test")) << "no such part";
+}
+
+// One face per texel: a plane twice as long as its picture shows the picture twice, each face
+// taking the texel under its centre, and an offset of one texel moves the picture by one.
+TEST(TexturedModel, FacesTakeTheTexelUnderThemAndTheOffsetMovesIt) {
+  Model plane;
+  ModelPart part;
+  part.name = "base";
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec4 white(1.0f);
+  part.mesh.vertices = {{{-0.5f, 0, 2}, up, white}, {{0.5f, 0, 2}, up, white}, {{0.5f, 0, -2}, up, white}, {{-0.5f, 0, -2}, up, white}};
+  part.mesh.indices = {0, 1, 2, 2, 3, 0};
+  plane.parts.push_back(part);
+  Picture halves;
+  halves.width = 2;
+  halves.height = 1;
+  halves.pixels = {255, 0, 0, 255, 0, 0, 255, 255};  // red, then blue along the width
+  // The colour of the face over the point (0, z) of the plane.
+  auto colour_at = [](const Model& m, float z) {
+    const MeshData& mesh = m.parts[0].mesh;
+    const auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    const glm::vec2 p(0.01f, z);
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+      glm::vec2 c[3];
+      for (size_t k = 0; k < 3; ++k) c[k] = {mesh.vertices[mesh.indices[t + k]].position.x, mesh.vertices[mesh.indices[t + k]].position.z};
+      const float d0 = side(c[0], c[1], p), d1 = side(c[1], c[2], p), d2 = side(c[2], c[0], p);
+      if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return mesh.vertices[mesh.indices[t]].color;
+    }
+    return glm::vec4(-1.0f);
+  };
+  const Model baked = textured_model(plane, halves, 2.0f, {0.0f, 0.0f});
+  EXPECT_GT(baked.parts[0].mesh.indices.size(), plane.parts[0].mesh.indices.size()) << "big faces are cut";
+  EXPECT_LE(baked.parts[0].mesh.indices.size() / 3, 8192u) << "within the budget";
+  // One repeat every 2 m along +z: red from 0 to 1 m, blue from 1 to 2 m, and again.
+  EXPECT_GT(colour_at(baked, 0.5f).r, 0.9f);
+  EXPECT_GT(colour_at(baked, 1.5f).b, 0.9f);
+  EXPECT_GT(colour_at(baked, -0.5f).b, 0.9f);
+  const Model moved = textured_model(plane, halves, 2.0f, {0.5f, 0.0f});
+  EXPECT_GT(colour_at(moved, 0.5f).b, 0.9f) << "one texel on";
+  EXPECT_GT(colour_at(moved, 1.5f).r, 0.9f);
+
+  Picture broken;
+  broken.width = 4;
+  broken.height = 4;  // no pixels
+  EXPECT_EQ(textured_model(plane, broken, 2.0f, {}).parts[0].mesh.indices, plane.parts[0].mesh.indices)
+      << "an unusable texture leaves the model as it is";
 }
 
 }  // namespace
