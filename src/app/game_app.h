@@ -9,6 +9,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/core/engine.h"
+#include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
 
 namespace hf::app {
@@ -17,6 +18,7 @@ struct Game {
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<AudioClipLibrary> clips;
   std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<Http> http;      ///< The cross-promotion's requests; results reach the loop through the main queue.
   std::unique_ptr<Engine> engine;  ///< Last, so it goes first: components still use the services.
   ~Game();
 };
