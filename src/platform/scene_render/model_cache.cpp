@@ -127,11 +127,13 @@ Model primitive_model(const MeshRenderer& mr) {
 
 namespace {
 
-// A textured copy of a model has at least this many triangles to spend on cutting big faces
-// (a 2 x 6 m arrow strip shows its chevrons at about a face per texel), and at most twice the
-// model's own: a tree keeps close to its own cost, as dozens of them are drawn at once.
-constexpr size_t kMinTexturedTriangles = 8192;
+// A textured copy of a model cuts its faces until there are about two per texel the model
+// covers, but never past twice its own triangles or this many, whichever is more: a 1 x 4 m
+// arrow strip shows its chevrons, and a tree under texels of a metre stays as cheap as it
+// was, as dozens of them are drawn at once.
+constexpr size_t kMaxTexturedTriangles = 8192;
 constexpr size_t kTexturedGrowth = 2;
+constexpr double kFacesPerTexel = 2.0;
 
 struct Corner {
   glm::vec3 at;       ///< Model space, for the projection.
@@ -192,8 +194,19 @@ Model textured_model(const Model& model, const Picture& texture, float metres, g
   // Faces are cut to half a texel, so a face never strays far across a texel's edge.
   const float finest = 0.5f * metres / static_cast<float>(std::max(texture.width, texture.height));
   size_t own = 0;
-  for (const ModelPart& p : model.parts) own += p.mesh.indices.size() / 3;
-  const size_t budget = std::max(kMinTexturedTriangles, own * kTexturedGrowth);
+  double area = 0.0;
+  for (const ModelPart& p : model.parts) {
+    const MeshData& m = p.mesh;
+    own += m.indices.size() / 3;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+      area += 0.5 * glm::length(glm::cross(m.vertices[m.indices[t + 1]].position - m.vertices[m.indices[t]].position,
+                                           m.vertices[m.indices[t + 2]].position - m.vertices[m.indices[t]].position));
+  }
+  // Texels counted as squares of their shorter side, so a stretched picture is not starved.
+  const double side = static_cast<double>(metres) / std::max(texture.width, texture.height);
+  const double texel_area = side * side;
+  const size_t wanted = static_cast<size_t>(std::min(area / texel_area * kFacesPerTexel, 1e9));
+  const size_t budget = std::clamp(wanted, own, std::max(own * kTexturedGrowth, kMaxTexturedTriangles));
   const std::vector<glm::vec3> rest = art::rest_pivots(model);
 
   std::vector<Face> faces;
