@@ -129,9 +129,10 @@ TEST(PartsOf, APartAloneSitsOnItsPivotAndHiddenPartsGoWithTheirChildren) {
   EXPECT_FALSE(parts_of(*heli, "wing", {}, "test")) << "no such part";
 }
 
-// One face per texel: a plane twice as long as its picture shows the picture twice, each face
-// taking the texel under its centre, and an offset of one texel moves the picture by one.
-TEST(TexturedModel, FacesTakeTheTexelUnderThemAndTheOffsetMovesIt) {
+// A plane twice as long as its picture repeats shows the picture twice: big faces are cut, each
+// face takes the texel under its centre (one repeat every 2 m along +z: red, then blue), and an
+// offset of one texel moves the picture by one.
+TEST(TexturedModel, FacesTakeTheTexelUnderTheirCentreAndTheOffsetMovesIt) {
   Model plane;
   ModelPart part;
   part.name = "base";
@@ -143,30 +144,27 @@ TEST(TexturedModel, FacesTakeTheTexelUnderThemAndTheOffsetMovesIt) {
   Picture halves;
   halves.width = 2;
   halves.height = 1;
-  halves.pixels = {255, 0, 0, 255, 0, 0, 255, 255};  // red, then blue along the width
-  // The colour of the face over the point (0, z) of the plane.
-  auto colour_at = [](const Model& m, float z) {
-    const MeshData& mesh = m.parts[0].mesh;
-    const auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-    const glm::vec2 p(0.01f, z);
+  halves.pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+  for (const float offset : {0.0f, 0.5f}) {
+    SCOPED_TRACE(offset);
+    const Model baked = textured_model(plane, halves, 2.0f, {offset, 0.0f});
+    const MeshData& mesh = baked.parts[0].mesh;
+    EXPECT_GT(mesh.indices.size(), plane.parts[0].mesh.indices.size()) << "big faces are cut";
+    EXPECT_LE(mesh.indices.size() / 3, 8192u) << "within the budget";
+    int red = 0, blue = 0;
     for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-      glm::vec2 c[3];
-      for (size_t k = 0; k < 3; ++k) c[k] = {mesh.vertices[mesh.indices[t + k]].position.x, mesh.vertices[mesh.indices[t + k]].position.z};
-      const float d0 = side(c[0], c[1], p), d1 = side(c[1], c[2], p), d2 = side(c[2], c[0], p);
-      if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return mesh.vertices[mesh.indices[t]].color;
+      float z = 0.0f;
+      for (size_t k = 0; k < 3; ++k) z += mesh.vertices[mesh.indices[t + k]].position.z / 3.0f;
+      const float u = z / 2.0f + offset;
+      const bool first_texel = u - std::floor(u) < 0.5f;
+      const glm::vec4 c = mesh.vertices[mesh.indices[t]].color;
+      EXPECT_EQ(c, mesh.vertices[mesh.indices[t + 2]].color) << "one colour a face";
+      EXPECT_GT(first_texel ? c.r : c.b, 0.99f) << "face at z " << z;
+      (first_texel ? red : blue)++;
     }
-    return glm::vec4(-1.0f);
-  };
-  const Model baked = textured_model(plane, halves, 2.0f, {0.0f, 0.0f});
-  EXPECT_GT(baked.parts[0].mesh.indices.size(), plane.parts[0].mesh.indices.size()) << "big faces are cut";
-  EXPECT_LE(baked.parts[0].mesh.indices.size() / 3, 8192u) << "within the budget";
-  // One repeat every 2 m along +z: red from 0 to 1 m, blue from 1 to 2 m, and again.
-  EXPECT_GT(colour_at(baked, 0.5f).r, 0.9f);
-  EXPECT_GT(colour_at(baked, 1.5f).b, 0.9f);
-  EXPECT_GT(colour_at(baked, -0.5f).b, 0.9f);
-  const Model moved = textured_model(plane, halves, 2.0f, {0.5f, 0.0f});
-  EXPECT_GT(colour_at(moved, 0.5f).b, 0.9f) << "one texel on";
-  EXPECT_GT(colour_at(moved, 1.5f).r, 0.9f);
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+  }
 
   Picture broken;
   broken.width = 4;
