@@ -1,12 +1,11 @@
 #include "platform/kits/localisation/localisation.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "platform/core/data_file.h"
 #include "platform/core/engine.h"
 
 namespace hf {
@@ -36,10 +35,8 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
                                        const std::string& source) {
   LanguageDataResult result;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(json_text);
-  } catch (const nlohmann::json::parse_error& e) {
-    result.error = fmt::format("{}: not valid JSON: {}", source, e.what());
+  if (std::string error = parse_json(json_text, source, j); !error.empty()) {
+    result.error = std::move(error);
     return result;
   }
   if (!j.is_object()) {
@@ -55,6 +52,11 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
                                  it.value().type_name());
       return result;
     }
+    if (const size_t bytes = it.value().get_ref<const std::string&>().size(); bytes > kMaxTextValueBytes) {
+      result.error = fmt::format("{}: key \"{}\": a text of {} bytes, more than the {} a label may have", source,
+                                 it.key(), bytes, kMaxTextValueBytes);
+      return result;
+    }
     texts.emplace(it.key(), it.value().get<std::string>());
   }
   result.data.emplace(std::move(culture_code), std::move(texts));
@@ -63,16 +65,13 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
 
 LanguageDataResult load_language_data(const std::filesystem::path& folder, std::string culture_code) {
   const std::filesystem::path file = folder / (culture_code + ".json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  DataFileRead read = read_data_file(file, kMaxTextTableBytes);
+  if (!read.error.empty()) {
     LanguageDataResult result;
-    result.error = fmt::format("{}: cannot be read (no text table for language \"{}\")", file.string(),
-                               culture_code);
+    result.error = fmt::format("{} (no text table for language \"{}\")", read.error, culture_code);
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_language_data(text.str(), std::move(culture_code), file.string());
+  return parse_language_data(read.bytes, std::move(culture_code), file.string());
 }
 
 Localisation::Localisation() {
