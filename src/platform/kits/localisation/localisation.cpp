@@ -1,5 +1,6 @@
 #include "platform/kits/localisation/localisation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -52,9 +53,14 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
                                  it.value().type_name());
       return result;
     }
-    if (const size_t bytes = it.value().get_ref<const std::string&>().size(); bytes > kMaxTextValueBytes) {
-      result.error = fmt::format("{}: key \"{}\": a text of {} bytes, more than the {} a label may have", source,
-                                 it.key(), bytes, kMaxTextValueBytes);
+    const std::string& text = it.value().get_ref<const std::string&>();
+    // The parser has checked the UTF-8: every byte that does not continue a character starts one.
+    const auto chars = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    if (chars > kMaxTextValueChars) {
+      result.error = fmt::format("{}: key \"{}\": a text of {} characters, more than the {} a label may have",
+                                 source, it.key(), chars, kMaxTextValueChars);
       return result;
     }
     texts.emplace(it.key(), it.value().get<std::string>());

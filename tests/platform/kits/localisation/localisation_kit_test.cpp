@@ -109,7 +109,7 @@ TEST(LanguageData, RefusesAnythingButAnObjectOfTexts) {
   const std::string long_label = R"({"key_play": ")" + std::string(50000, 'W') + R"("})";
   const LanguageDataResult too_long = parse_language_data(long_label, "xx", "mem/xx.json");
   EXPECT_FALSE(too_long.data.has_value());
-  EXPECT_NE(too_long.error.find("key \"key_play\": a text of 50000 bytes, more than the 4096"), std::string::npos)
+  EXPECT_NE(too_long.error.find("key \"key_play\": a text of 50000 characters, more than the 2048"), std::string::npos)
       << too_long.error;
 
   const LanguageDataResult ok = parse_language_data(R"({"k": "v"})", "xx", "mem/xx.json");
