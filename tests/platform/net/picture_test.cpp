@@ -1,6 +1,8 @@
 #include "platform/net/picture.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,26 @@ TEST(DecodePicture, RefusesWhatIsNotAReadablePngOrJpeg) {
     EXPECT_FALSE(r.error.empty()) << c.name;
     EXPECT_TRUE(r.picture.pixels.empty()) << c.name;
   }
+}
+
+std::vector<std::uint8_t> bad_file(const char* name) {
+  std::ifstream in(std::string(HF_SOURCE_DIR) + "/tests/data/bad/pictures/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DecodePicture, HostilePicturesFromAPromotionServer) {
+  // A first IDAT chunk of no bytes made the decoder copy from a null buffer.
+  const std::vector<std::uint8_t> empty_idat = bad_file("empty_idat.png");
+  ASSERT_FALSE(empty_idat.empty());
+  const PictureDecodeResult decoded = decode_picture(empty_idat);
+  ASSERT_EQ(decoded.status, PictureDecodeStatus::kOk) << decoded.error;
+  EXPECT_EQ(decoded.picture.width, 2);
+  EXPECT_EQ(decoded.picture.pixels[0], 200);
+
+  // A header claiming 65535x65535 was reported as "unknown image type".
+  const PictureDecodeResult huge = decode_picture(bad_file("huge_header.png"));
+  EXPECT_EQ(huge.status, PictureDecodeStatus::kTooLarge);
+  EXPECT_EQ(huge.error, "picture is 65535x65535, above the 4096 pixel limit per side");
 }
 
 }  // namespace
