@@ -1,5 +1,12 @@
 #include "platform/core/trace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
 #include <spdlog/spdlog.h>
 
 namespace hf {
@@ -8,11 +15,13 @@ Tracer::~Tracer() { close(); }
 
 bool Tracer::open(const std::string& path) {
   close();
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr) {
-    spdlog::error("cannot write the trace to '{}'", path);
+  failed_ = false;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    spdlog::error("cannot write the trace to '{}': {}", path, std::strerror(errno));
     return false;
   }
+  path_ = path;
   return true;
 }
 
@@ -20,16 +29,33 @@ void Tracer::write(uint64_t frame, double time, std::string_view event, const nl
   nlohmann::json line = {{"frame", frame}, {"t", std::round(time * 1e4) / 1e4}, {"event", event}};
   if (fields.is_object())
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-  if (file_) {
-    const std::string s = line.dump() + "\n";
-    std::fwrite(s.data(), 1, s.size(), file_);
+  if (fd_ >= 0) {
+    // A field holding bytes that are not UTF-8 is written with replacement characters: the
+    // trace must never be what stops the game.
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      spdlog::error("the trace '{}' could not be written ({}); it stops at frame {}", path_,
+                    n < 0 ? std::strerror(errno) : "nothing was written", frame);
+      failed_ = true;
+      ::close(fd_);
+      fd_ = -1;
+      break;
+    }
   }
   if (capturing_) lines_.push_back(std::move(line));
 }
 
 void Tracer::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace hf
