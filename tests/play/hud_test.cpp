@@ -350,8 +350,9 @@ TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsOnlyWithTheStore)
       panel_obj->add_component<GameCompletePanel>();
     }
     panel_obj->set_active(true);
-    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "shown: the next mission opens";
+    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 1) << "nothing is stored before the pay-out";
     frames(1);
+    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "the next mission opens with the pay-out";
     EXPECT_EQ(prefs().get_int("Mission1Levels", -1), with_store ? 6 : 5);
     EXPECT_EQ(prefs().get_int("Gold", -1), 57);
     EXPECT_EQ(engine().time_scale(), 0.0f);
