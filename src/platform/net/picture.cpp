@@ -78,6 +78,47 @@ std::span<const std::uint8_t> without_empty_idat(std::span<const std::uint8_t> b
   return storage;
 }
 
+// stb_image (as Debian ships it) trusts a JPEG Huffman table's sixteen code counts: counts that
+// add up to more than 256 make it write past the end of the table. Every table it could read is
+// checked here first: those of the segments before the first scan, walked as stb walks them,
+// and after it every "FF C4" in the file (scan data never holds one; stb's own search for the
+// next marker there is too intricate to copy). Returns what is wrong, or empty.
+std::string bad_jpeg_huffman_table(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kMarker = 0xFF, kStartOfImage = 0xD8, kHuffmanTables = 0xC4, kStartOfScan = 0xDA;
+  constexpr std::size_t kMaxCodes = 256;
+  if (bytes.size() < 4 || bytes[0] != kMarker || bytes[1] != kStartOfImage) return {};
+  const auto byte_at = [&](std::size_t i) -> std::size_t { return i < bytes.size() ? bytes[i] : 0; };
+  // The tables of the segment whose marker is at `at`, read while it has bytes left, as stb
+  // does, even one that runs past the segment's end.
+  const auto check_tables = [&](std::size_t at) -> std::string {
+    std::ptrdiff_t left = static_cast<std::ptrdiff_t>((byte_at(at + 2) << 8) | byte_at(at + 3)) - 2;
+    for (std::size_t table = at + 4; left > 0 && table < bytes.size();) {
+      std::size_t codes = 0;
+      for (std::size_t i = 1; i <= 16; ++i) codes += byte_at(table + i);
+      if (codes > kMaxCodes) return fmt::format("broken JPEG: a Huffman table of {} codes, more than {}", codes, kMaxCodes);
+      table += 17 + codes;
+      left -= static_cast<std::ptrdiff_t>(17 + codes);
+    }
+    return {};
+  };
+  std::size_t pos = 2;
+  while (pos + 4 <= bytes.size()) {
+    if (bytes[pos] != kMarker || bytes[pos + 1] == kMarker) {  // stray or fill bytes
+      ++pos;
+      continue;
+    }
+    const std::uint8_t marker = bytes[pos + 1];
+    if (marker == kHuffmanTables)
+      if (std::string why = check_tables(pos); !why.empty()) return why;
+    if (marker == kStartOfScan) break;
+    pos += 2 + ((std::size_t{bytes[pos + 2]} << 8) | bytes[pos + 3]);
+  }
+  for (; pos + 1 < bytes.size(); ++pos)
+    if (bytes[pos] == kMarker && bytes[pos + 1] == kHuffmanTables)
+      if (std::string why = check_tables(pos); !why.empty()) return why;
+  return {};
+}
+
 // stb reports its own dimension cap as a failure named "too large"; keep that apart from a
 // broken file so the caller can say which it was.
 PictureDecodeResult failure(std::string_view what) {
@@ -123,6 +164,10 @@ PictureDecodeResult decode_picture(std::span<const std::uint8_t> bytes) {
   }
   std::vector<std::uint8_t> repaired;
   if (is_png(bytes)) bytes = without_empty_idat(bytes, repaired);
+  if (std::string why = bad_jpeg_huffman_table(bytes); !why.empty()) {
+    result.error = std::move(why);
+    return result;
+  }
   const int length = static_cast<int>(bytes.size());
 
   // Read the header first so an oversized picture is refused before any pixel is allocated.

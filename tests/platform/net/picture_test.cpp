@@ -73,6 +73,13 @@ TEST(DecodePicture, HostilePicturesFromAPromotionServer) {
   EXPECT_EQ(decoded.picture.width, 2);
   EXPECT_EQ(decoded.picture.pixels[0], 200);
 
+  // Found by the fuzzer: Huffman tables of more than 256 codes made the decoder write past them.
+  const std::vector<std::uint8_t> huffman = bad_file("huffman_overflow.jpg");
+  ASSERT_FALSE(huffman.empty());
+  const PictureDecodeResult broken = decode_picture(huffman);
+  EXPECT_EQ(broken.status, PictureDecodeStatus::kUnreadable);
+  EXPECT_NE(broken.error.find("a Huffman table of"), std::string::npos) << broken.error;
+
   // A header claiming 65535x65535 was reported as "unknown image type".
   const PictureDecodeResult huge = decode_picture(bad_file("huge_header.png"));
   EXPECT_EQ(huge.status, PictureDecodeStatus::kTooLarge);
