@@ -144,19 +144,24 @@ SceneLoadResult Engine::check_scene(std::string_view name) {
   }
   Json scene;
   if (!read_json_file(*path, scene, r.errors)) return r;
+  return check_scene_json(scene, path->string());
+}
+
+SceneLoadResult Engine::check_scene_json(const Json& scene, const std::string& file) {
+  SceneLoadResult r;
   // Checking alone must not disturb the running scene's templates.
   auto saved = std::move(scene_templates_);
   scene_templates_.clear();
   std::unordered_map<std::string, std::unique_ptr<Template>> pending;
   if (scene.is_object() && scene.contains("templates") && scene["templates"].is_object())
     for (auto it = scene["templates"].begin(); it != scene["templates"].end(); ++it)
-      pending[it.key()] = std::make_unique<Template>(Template{it.key(), path->string(), it.value()});
+      pending[it.key()] = std::make_unique<Template>(Template{it.key(), file, it.value()});
   check_templates(pending, r.errors);
   if (scene.is_object() && scene.contains("objects")) {
-    SceneLoader loader(*this, path->string(), scene["objects"], false, &pending);
+    SceneLoader loader(*this, file, scene["objects"], false, &pending);
     loader.check(r.errors);
   } else {
-    r.errors.push_back({path->string(), "", "objects", "missing"});
+    r.errors.push_back({file, "", "objects", "missing"});
   }
   scene_templates_ = std::move(saved);
   r.ok = r.errors.empty();
