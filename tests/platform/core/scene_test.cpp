@@ -188,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "used twice"},
         BadCase{"int too large", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "fields": {"count": 9999999999}}]}]})",
                 "does not fit a 32-bit integer"},
-        BadCase{"short vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "expected a vector3 of 3 numbers"}),
+        BadCase{"short vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "expected a vector3 of 3 numbers"},
+        // A double past float range turned into an infinite speed (undefined in C++ besides).
+        BadCase{"float too large", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "fields": {"speed": 1e300}}]}]})",
+                "Pointer.speed': 1e+300 does not fit a 32-bit float"},
+        BadCase{"position too large", R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
+                "field 'position[1]': -1e+39 does not fit a 32-bit float"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
