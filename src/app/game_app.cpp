@@ -66,6 +66,10 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   game->clips = std::make_unique<AudioClipLibrary>(assets / "sounds");
   // The text tables come from the same asset folder as everything else, not the default one.
   Localisation::set_folder(assets / "locales");
+  // Made now, as the splash would make it before any level: its creation sets the time scale to
+  // 1, which must not happen when a level started straight from the command line first shows a
+  // label, on its pause panel, and so unpause it.
+  Localisation::instance();
   game->audio = opt.headless ? std::make_unique<SilentAudioBackend>() : make_audio_backend(true);
 
   Engine::Config config;

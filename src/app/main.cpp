@@ -8,8 +8,11 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+// On Android SDL renames main to the entry point its activity calls.
+#include <SDL_main.h>
 #include <spdlog/spdlog.h>
 
 #include "app/autoplay.h"
@@ -71,6 +74,11 @@ int main(int argc, char** argv) {
   cli.add_option("--width", win.width, "Window width in points (default 1280)")->check(CLI::Range(1, 16384));
   cli.add_option("--height", win.height, "Window height in points (default 720)")->check(CLI::Range(1, 16384));
   cli.add_flag("--fullscreen", win.fullscreen, "Start in fullscreen (F11 toggles)");
+  std::vector<int> safe_area;
+  cli.add_option("--safe-area", safe_area, "Keep widgets off the screen's edges as a phone's notch would: L,T,R,B pixels")
+      ->expected(4)
+      ->delimiter(',')
+      ->check(CLI::NonNegativeNumber);
   shot_opt->excludes("--headless");
   std::string script;
   cli.add_option("--script", script,
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : hf::app::kExitRefused;
   }
   if (frames_opt->count() > 0) opt.frames = frames;
+  if (safe_area.size() == 4) win.safe_area = hf::DeviceInsets{safe_area[0], safe_area[1], safe_area[2], safe_area[3]};
   hf::app::finish_play_options(opt);
   if (!script.empty()) hf::app::request_script(script);
 

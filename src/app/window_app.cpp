@@ -15,7 +15,9 @@
 #include <spdlog/spdlog.h>
 
 #include "app/game_app.h"
+#include "app/lifecycle.h"
 #include "core/Pref_Keys.h"
+#include "platform/android/device.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
@@ -81,6 +83,18 @@ std::string missing_display() {
   return why;
 }
 
+// The edges of the screen the widgets keep clear of: what --safe-area asks for (to try a
+// phone's layout on the desktop), else what the device reports.
+void apply_safe_insets(const WindowOptions& win, const Window& window) {
+  const glm::ivec2 px = window.drawable_size();
+  const DeviceInsets d = win.safe_area ? *win.safe_area : device_safe_insets(px.x, px.y);
+  const ui::SafeInsets insets{static_cast<float>(d.left), static_cast<float>(d.top), static_cast<float>(d.right),
+                              static_cast<float>(d.bottom)};
+  if (insets == ui::safe_insets()) return;
+  ui::set_safe_insets(insets);
+  spdlog::info("safe area: {} px left, {} top, {} right, {} bottom kept clear", d.left, d.top, d.right, d.bottom);
+}
+
 ui::PointerPhase pointer_phase(TouchPhase p) {
   switch (p) {
     case TouchPhase::kBegan: return ui::PointerPhase::kDown;
@@ -127,6 +141,9 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     run.why = std::move(why);
     return run;
   }
+  // On a phone the Java bridge and the first orientation must be there before the window is.
+  install_device_java_bridge();
+  request_orientation(OrientationRequest::kLandscape);
   WindowConfig wc;
   wc.width = win.width;
   wc.height = win.height;
@@ -159,6 +176,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   services().input = input.get();
   services().renderer = renderer.get();
   ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
+  apply_safe_insets(win, *window);
 
   // A screenshot run makes no sound: the mixer plays to SDL's dummy device instead of waking
   // the machine's sound system (which on a build server only prints errors).
@@ -175,6 +193,9 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   // Start-up may have made an input service of its own; then that one is fed and latched.
   Input& in = services().input ? *services().input : *input;
   if (&in == input.get()) engine.add_system(SystemPhase::Input, "input", [&in](float) { in.begin_frame(); });
+  // A phone's accelerometer steers the car by tilt; a desktop has none and keeps the keys.
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0 && in.open_sensors() > 0) spdlog::info("accelerometer found: tilt steering on");
+  in.set_orientation(static_cast<ScreenOrientation>(SDL_GetDisplayOrientation(0)));
   // Widgets take fingers before game controls see them: a press on a button claims it.
   static const int kUiOwner = 0;
   const int pointer_listener = in.add_frame_listener([&window](Input& input_now) {
@@ -207,10 +228,14 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
         continue;  // The frontend's key, not the game's.
       }
       in.feed_sdl_event(e);
+      handle_app_event(e, engine, *game->prefs);
+      if (e.type == SDL_WINDOWEVENT || e.type == SDL_DISPLAYEVENT) apply_safe_insets(win, *window);
     }
     if (!running) break;
-    if (frame % static_cast<int64_t>(kLanguagePollFrames) == 1)
+    if (frame % static_cast<int64_t>(kLanguagePollFrames) == 1) {
       render->set_culture(culture_of(game->prefs->get_string(Pref_Keys::setlanguage)));
+      apply_safe_insets(win, *window);  // a phone reports its insets once its window is laid out
+    }
 
     // Frame to frame, so the figure includes presenting and any wait for the display.
     const Clock::time_point now = Clock::now();

@@ -92,8 +92,8 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
 }
 
 void Mission_SelectionUI::show_popup(const char* heading, const char* message) {
-  if (hf::ui::Text* t = ref_heading.get()) t->set_text(heading);
-  if (hf::ui::Text* t = ref_msg.get()) t->set_text(message);
+  Menu_Helpers::show_name(ref_heading.get(), heading);
+  Menu_Helpers::show_name(ref_msg.get(), message);
   Menu_Helpers::set_active(ref_popUP, true);
 }
 

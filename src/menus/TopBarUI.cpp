@@ -8,6 +8,7 @@
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
 #include "menus/UIScreens.h"
+#include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"
 #include "play/Back_Key.h"
@@ -22,6 +23,7 @@ void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
       .field("ExitButton", &TopBarUI::ExitButton)
       .field("Gold_text", &TopBarUI::Gold_text)
       .field("Gems_Text", &TopBarUI::Gems_Text)
+      .field("more_games_buttons", &TopBarUI::more_games_buttons)
       .method("UpdateTopbar", &TopBarUI::UpdateTopbar)
       .method("ButtonClicked", &TopBarUI::ButtonClicked)
       .method("ChangeButton", &TopBarUI::ChangeButton);
@@ -31,6 +33,8 @@ HF_REGISTER_COMPONENT(TopBarUI);
 void TopBarUI::on_first_run() {
   Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);
   UpdateTopbar();
+  const bool promoting = hf::crosspromo_settings().enabled();
+  for (const hf::ObjectRef& button : more_games_buttons) Menu_Helpers::set_active(button, promoting);
 }
 
 void TopBarUI::on_enabled() {

@@ -4,6 +4,8 @@
 
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
+#include "platform/core/services.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/selectable.h"
 #include "play/Back_Key.h"
@@ -122,6 +124,7 @@ void UIController::on_first_run() {
 void UIController::on_frame() {
   countdown();
   escape_key();
+  pause_on_focus_loss();
 }
 
 void UIController::countdown() {
@@ -140,10 +143,20 @@ void UIController::countdown() {
 void UIController::escape_key() {
   if (!Back_Key::held()) return;
   if (Sound_Controller* s = sound()) s->_BtnSound();
-  if (ref_gameStatus != GameStatus::None || panel_active(kPausePanel)) return;
+  if (pause_at_once()) hf::trace("button_acted", {{"button", "Escape"}, {"by", "UIController"}});
+}
+
+void UIController::pause_on_focus_loss() {
+  const hf::Input* in = hf::services().input;
+  if (in == nullptr || !in->focus_lost()) return;
+  if (pause_at_once()) hf::trace("level_paused", {{"by", "focus lost"}});
+}
+
+bool UIController::pause_at_once() {
+  if (ref_gameStatus != GameStatus::None || panel_active(kPausePanel)) return false;
   engine().set_time_scale(0.0f);
   show_panel(kPausePanel, true);
-  hf::trace("button_acted", {{"button", "Escape"}, {"by", "UIController"}});
+  return true;
 }
 
 void UIController::update_Health() {

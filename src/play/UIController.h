@@ -101,6 +101,12 @@ class UIController : public hf::Component {
  private:
   void countdown();
   void escape_key();
+  /// The player left the game (another window, minimised, the phone's home key): the level
+  /// waits for them behind the pause panel.
+  void pause_on_focus_loss();
+  /// Time stops now and the pause panel shows, while the level is being played and the panel
+  /// is not up yet. True when it paused.
+  bool pause_at_once();
   void act(const std::string& name);
   void show_panel(int32_t index, bool show);
   bool panel_active(int32_t index) const;

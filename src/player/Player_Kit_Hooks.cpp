@@ -17,8 +17,8 @@
 namespace Player_Kit_Hooks {
 
 namespace {
-// Positions 0 and 1 are the starting pistol and rifle: the store never sells them, so an
-// absent flag must not take them away.
+// Positions 0 and 1 are the starting rifle and sniper (store/weapon_table.h): the store never
+// sells them, so an absent flag must not take them away.
 constexpr int kAlwaysKeptPositions = 2;
 constexpr int32_t kHelicopter = 3;
 constexpr int kHelicopterFirstWeapon = 1;
@@ -34,7 +34,12 @@ bool weapon_available(int position, bool kit_setting) {
 }
 
 int first_weapon() {
-  return Game_Controller::Instance().active_Car_no == kHelicopter ? kHelicopterFirstWeapon : kCarFirstWeapon;
+  const Game_Controller& hub = Game_Controller::Instance();
+  // The weapon chosen in the store before the level (its position + 1, 0 for none): the store
+  // and the levels list weapons in one order, so it is the level's weapon at that position.
+  const int chosen = hub.active_weapon_no - 1;
+  if (chosen >= 0 && weapon_available(chosen, false)) return chosen;
+  return hub.active_Car_no == kHelicopter ? kHelicopterFirstWeapon : kCarFirstWeapon;
 }
 
 void pedal_pressed() {

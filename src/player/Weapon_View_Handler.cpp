@@ -19,7 +19,8 @@ namespace {
 // view; the long sniper sits further back so its muzzle stays in view. The bow is drawn at
 // archery size and would fill the view's height: it is held smaller, further out and canted,
 // and the crossbow's wide prod is held a little smaller so it does not cross the crosshair.
-constexpr std::array<Weapon_View_Handler::Weapon_Look, 8> kWeapons = {{
+// The Magnum is a pistol with a heavier kick; the elephant gun a long rifle that kicks hardest.
+constexpr std::array<Weapon_View_Handler::Weapon_Look, 10> kWeapons = {{
     {"rifle", "rifle", {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.035f, 4.0f},
     {"sniper", "sniper", {0.0f, 0.0f, -0.03f}, 1.0f, 0.0f, 0.06f, 7.0f},
     {"shotgun", "shotgun", {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.07f, 9.0f},
@@ -28,6 +29,8 @@ constexpr std::array<Weapon_View_Handler::Weapon_Look, 8> kWeapons = {{
     {"bow", "bow", {-0.04f, 0.05f, 0.12f}, 0.5f, 20.0f, 0.01f, 1.0f},
     {"crossbow", "crossbow", {0.0f, 0.01f, 0.04f}, 0.8f, 0.0f, 0.025f, 3.0f},
     {"assault", "assault", {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.025f, 2.5f},
+    {"magnum", "pistol", {-0.02f, 0.04f, 0.06f}, 1.1f, 0.0f, 0.05f, 16.0f},
+    {"elephant_gun", "rifle", {0.0f, 0.0f, -0.02f}, 1.1f, 0.0f, 0.09f, 12.0f},
 }};
 
 // Turns each flash about the barrel by the golden angle from the last, so no two shots in a

@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 #include "store/Store_ScreenUI.h"
+#include "store/weapon_table.h"
 
 namespace {
 // A picture whose size is not known yet (not loaded, or missing, which the sprite library
@@ -78,10 +79,23 @@ void Store_Selection_Handler::colour_medikit(int32_t index, const glm::vec4& col
 }
 
 void Store_Selection_Handler::show_detail(const std::string& name, const std::string& sprite) {
-  if (hf::ui::Text* t = Object_name.get()) t->set_text(name);
+  Menu_Helpers::show_name(Object_name.get(), name);
   if (hf::ui::Image* image = Object_Image.get()) {
     image->set_sprite(sprite);
     fit_to_picture(*image);
+  }
+}
+
+void Store_Selection_Handler::on_created() {
+  if (ref_weapons_Details.size() != kWeaponTable.size())
+    spdlog::error("{} (Store_Selection_Handler): {} weapon tiles for the {} weapons of the weapon table", object().path(),
+                  ref_weapons_Details.size(), kWeaponTable.size());
+  ref_weapons_Details.resize(kWeaponTable.size());
+  for (size_t i = 0; i < kWeaponTable.size(); ++i) {
+    weapons_Details& weapon = ref_weapons_Details[i];
+    weapon.ref_weapon_name = std::string(kWeaponTable[i].caption);
+    weapon.ref_weapon_id = static_cast<int32_t>(i);
+    weapon.ref_price = kWeaponTable[i].price;
   }
 }
 

@@ -311,7 +311,7 @@ TEST_F(Hud, TheLevelStartClearsTheCutSceneFlagsAndStopsTheMusic) {
   EXPECT_TRUE(stopped);
 }
 
-// The complete panel on its own: the hub's level and the store's presence decide the unlocks.
+// The complete panel on its own: the hub's level decides the unlocks; the menu's store does not.
 class CompletePanel : public PlayTest {
  protected:
   void SetUp() override {
@@ -337,7 +337,7 @@ class CompletePanel : public PlayTest {
   Recorder* store = nullptr;
 };
 
-TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsOnlyWithTheStore) {
+TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsWithOrWithoutTheStore) {
   for (bool with_store : {false, true}) {
     SCOPED_TRACE(with_store ? "store alive" : "no store");
     prefs().set_int("UnlockedMissions", 1);
@@ -353,7 +353,7 @@ TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsOnlyWithTheStore)
     EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 1) << "nothing is stored before the pay-out";
     frames(1);
     EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "the next mission opens with the pay-out";
-    EXPECT_EQ(prefs().get_int("Mission1Levels", -1), with_store ? 6 : 5);
+    EXPECT_EQ(prefs().get_int("Mission1Levels", -1), 6) << "level 6 opens with the next mission";
     EXPECT_EQ(prefs().get_int("Gold", -1), 57);
     EXPECT_EQ(engine().time_scale(), 0.0f);
     engine().set_time_scale(1.0f);

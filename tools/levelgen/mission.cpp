@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "art/vehicles.h"
+#include "store/weapon_table.h"
 
 namespace levelgen {
 
@@ -53,6 +54,13 @@ J hold_button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 
   panel_image(o, rgb, 0.75f);
   component(o, "Button", J{{"on_down", std::move(on_down)}, {"on_up", std::move(on_up)}});
   child(o, label("Caption", caption, font));
+  return o;
+}
+
+// Gives a button its caption in the player's language: the caption is the button's first
+// child, and the English text written here shows only until the language layer rewrites it.
+J captioned(J o, std::string_view button_name) {
+  component(o, "Buttons_Handler", J{{"btn_Name", std::string(button_name)}});
   return o;
 }
 
@@ -119,7 +127,8 @@ J gameplay_widgets() {
   child(back, std::move(bar));
   child(root, std::move(back));
   child(root, text_widget("MedKits", kTopLeft, {330.0f, 18.0f}, {70.0f, 28.0f}, "1", 22.0f, "left"));
-  child(root, button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL", kit("consume_Health"), 0x7A2E2E));
+  child(root, captioned(button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL", kit("consume_Health"), 0x7A2E2E),
+                        "heal"));
 
   // Time, score and the kill count, top middle and top right.
   child(root, text_widget("RemainingTime", kTop, {0.0f, 12.0f}, {220.0f, 46.0f}, "", 36.0f, "center"));
@@ -152,8 +161,8 @@ J gameplay_widgets() {
     child(o, label("Caption", caption, 22.0f));
     return o;
   };
-  child(car, pedal("Accelerate", kBottomRight, {-30.0f, -30.0f}, {130.0f, 160.0f}, "GAS", "accelerate"));
-  child(car, pedal("Brake", kBottomRight, {-180.0f, -30.0f}, {120.0f, 110.0f}, "BRAKE", "brake"));
+  child(car, captioned(pedal("Accelerate", kBottomRight, {-30.0f, -30.0f}, {130.0f, 160.0f}, "GAS", "accelerate"), "gas"));
+  child(car, captioned(pedal("Brake", kBottomRight, {-180.0f, -30.0f}, {120.0f, 110.0f}, "BRAKE", "brake"), "brake"));
   child(car, pedal("Left", kLeft, {24.0f, 30.0f}, {100.0f, 100.0f}, "<", "left"));
   child(car, pedal("Right", kLeft, {134.0f, 30.0f}, {100.0f, 100.0f}, ">", "right"));
   J wheel = widget("SteeringWheel", kBottomLeft, kBottomLeft, {36.0f, -36.0f}, {220.0f, 220.0f});
@@ -164,31 +173,39 @@ J gameplay_widgets() {
   child(wheel, std::move(rim));
   component(wheel, "SteeringWheel", J{{"max_turn", 180.0}});
   child(car, std::move(wheel));
-  child(car, button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
-                    J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f));
+  child(car, captioned(button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
+                              J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f),
+                       "drive_mode"));
   child(root, std::move(car));
 
   // On foot: the walking stick on the left, the shooter's buttons on the right.
   J foot = object("ShooterButtons");
   component(foot, "UIRect", stretch());
-  child(foot, hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE", kit("weapon_Fire_Down"),
-                          kit("weapon_Fire_UP"), 0x8C2A1E, 26.0f));
-  child(foot, hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM", kit("weapon_Zoom_Down"),
-                          kit("weapon_Zoom_UP")));
-  child(foot, hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP", kit("Jump_Pressed"),
-                          kit("Jump_UP")));
-  child(foot, hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN", kit("weapon_Switch_Down"),
-                          kit("weapon_Switch_UP")));
-  J pick = hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
-                       kit("invenotry_Pick_Up"));
+  child(foot, captioned(hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE",
+                                    kit("weapon_Fire_Down"), kit("weapon_Fire_UP"), 0x8C2A1E, 26.0f),
+                        "fire"));
+  child(foot, captioned(hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM",
+                                    kit("weapon_Zoom_Down"), kit("weapon_Zoom_UP")),
+                        "zoom"));
+  child(foot, captioned(hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP", kit("Jump_Pressed"),
+                                    kit("Jump_UP")),
+                        "jump"));
+  child(foot, captioned(hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN",
+                                    kit("weapon_Switch_Down"), kit("weapon_Switch_UP")),
+                        "switch_weapon"));
+  J pick = captioned(hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
+                                 kit("invenotry_Pick_Up")),
+                     "pick_up");
   inactive(pick);
   child(foot, std::move(pick));
   child(foot, stick("MoveStick", "MovingPlayer", g + "/ShooterButtons/MoveStick", {36.0f, -36.0f}, 220.0f));
   child(root, std::move(foot));
 
   // The vehicle switch stays on in every mode; the helicopter has its own stick and slider.
-  child(root, button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
-                     J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E, 20.0f));
+  child(root, captioned(button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
+                               J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E,
+                               20.0f),
+                        "get_in_out"));
   child(root, stick("HeliStick", "HeliStick", g + "/HeliStick", {36.0f, -36.0f}, 220.0f));
   J slider = widget("HeliSlider", kBottomRight, kBottomRight, {-40.0f, -40.0f}, {64.0f, 300.0f});
   panel_image(slider, 0x000000, 0.35f);
@@ -232,9 +249,10 @@ J pause_panel() {
               {"update_mode", "unscaled"}});
   component(o, "Dialouge_Anims", J{{"ref_dialouge_name", "pause"}});
   J box = dialog_box("PAUSED", "gpaused", 380.0f);
-  child(box, button("Resume", kTop, {0.0f, 100.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f));
-  child(box, button("Restart", kTop, {0.0f, 184.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")));
-  child(box, button("Home", kTop, {0.0f, 268.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
+  child(box, captioned(button("Resume", kTop, {0.0f, 100.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
+                       "resume"));
+  child(box, captioned(button("Restart", kTop, {0.0f, 184.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
+  child(box, captioned(button("Home", kTop, {0.0f, 268.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
   return o;
 }
@@ -255,9 +273,10 @@ J complete_panel() {
     child(box, std::move(localised(caption, keys[i])));
     child(box, text_widget(rows[i], kTop, {110.0f, y}, {140.0f, 40.0f}, "0", 26.0f, "right", kGold));
   }
-  child(box, button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), 0x3E6B2E, 24.0f));
-  child(box, button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart")));
-  child(box, button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home")));
+  child(box, captioned(button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), 0x3E6B2E, 24.0f),
+                       "next"));
+  child(box, captioned(button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart")), "restart"));
+  child(box, captioned(button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
   return o;
 }
@@ -268,8 +287,10 @@ J failed_panel() {
   component(o, "LevelFailedPanel");
   component(o, "GameOverPanel");
   J box = dialog_box("LEVEL FAILED", "gfailed", 300.0f);
-  child(box, button("Restart", kTop, {0.0f, 104.0f}, {300.0f, 64.0f}, "TRY AGAIN", ui_click("Restart"), 0x3E6B2E, 26.0f));
-  child(box, button("Home", kTop, {0.0f, 188.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")));
+  child(box, captioned(button("Restart", kTop, {0.0f, 104.0f}, {300.0f, 64.0f}, "TRY AGAIN", ui_click("Restart"), 0x3E6B2E,
+                              26.0f),
+                       "restart"));
+  child(box, captioned(button("Home", kTop, {0.0f, 188.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
   return o;
 }
@@ -299,8 +320,10 @@ J hud() {
   child(o, std::move(flash));
   child(o, gameplay_widgets());
 
-  J skip = button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
-                  J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}), 0x2E3A2E, 26.0f);
+  J skip = captioned(button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
+                            J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}),
+                            0x2E3A2E, 26.0f),
+                     "skip");
   inactive(skip);
   child(o, std::move(skip));
   child(o, pause_panel());
@@ -439,30 +462,23 @@ J missions(int mission) {
   return root;
 }
 
-J weapon(std::string_view name, std::string_view kind, float damage, float rate, bool automatic, int magazine, int reserve,
-         float reload, float zoom) {
-  J w{{"name", std::string(name)}, {"kind", std::string(kind)}, {"damage", damage}, {"fire_rate", rate},
-      {"automatic", automatic}, {"magazine_size", magazine}, {"bullets_left", magazine}, {"reserve_ammo", reserve},
-      {"reload_seconds", reload}, {"zoom_fov", zoom}};
-  if (kind == "arrow") w["arrow_speed"] = 75.0;
-  return w;
+J weapon(const WeaponRow& w) {
+  J o{{"name", std::string(w.kit_name)}, {"kind", w.arrow ? "arrow" : "ray"}, {"damage", w.damage},
+      {"fire_rate", w.fire_rate}, {"automatic", w.automatic}, {"magazine_size", w.magazine},
+      {"bullets_left", w.magazine}, {"reserve_ammo", w.reserve}, {"reload_seconds", w.reload_seconds},
+      {"zoom_fov", w.zoom_fov}};
+  if (w.arrow) o["arrow_speed"] = 75.0;
+  return o;
 }
 
-// The weapon order: the first two are always carried (the car's first weapon, then the
-// helicopter's), the rest once bought in the store.
+// The game's weapon table, in its order: the store sells weapon i and the level carries it at
+// position i. The first two are always carried (the car's first weapon, then the
+// helicopter's), the rest once the store has handed them out or sold them.
 J weapons_object() {
   J o = object(paths::kWeapons);
-  component(o, "FpsWeapons",
-            J{{"player", paths::kFpsPlayer},
-              {"normal_fov", 60.0},
-              {"weapons", J::array({weapon("rifle", "ray", 35, 5, false, 30, 150, 1.6f, 30),
-                                    weapon("sniper", "ray", 100, 1.2f, false, 5, 40, 2.2f, 18),
-                                    weapon("shotgun", "ray", 70, 1.2f, false, 6, 36, 2.0f, 45),
-                                    weapon("smg", "ray", 20, 11, true, 40, 200, 1.4f, 45),
-                                    weapon("pistol", "ray", 25, 4, false, 12, 72, 1.2f, 45),
-                                    weapon("bow", "arrow", 60, 1, false, 1, 30, 0.8f, 35),
-                                    weapon("crossbow", "arrow", 80, 0.8f, false, 1, 24, 1.2f, 25),
-                                    weapon("assault", "ray", 30, 9, true, 30, 180, 1.8f, 35)})}});
+  J list = J::array();
+  for (const WeaponRow& w : kWeaponTable) list.push_back(weapon(w));
+  component(o, "FpsWeapons", J{{"player", paths::kFpsPlayer}, {"normal_fov", 60.0}, {"weapons", std::move(list)}});
   component(o, "WeaponsHandler");
   return o;
 }

@@ -833,6 +833,18 @@ void Prefs::set_write_observer(WriteObserver observer) {
   impl_->observer = std::move(observer);
 }
 
+bool Prefs::checkpoint() {
+  assert(impl_ && "use of a moved-from Prefs");
+  int log_frames = 0;
+  int moved = 0;
+  // TRUNCATE also empties the log, so nothing is left for the next start to replay.
+  const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log_frames, &moved);
+  if (rc == SQLITE_OK) return true;
+  spdlog::warn("prefs: {}: the saved progress could not be folded into the main file ({}); it stays in the log",
+               impl_->path.string(), sqlite3_errstr(rc));
+  return false;
+}
+
 const fs::path& Prefs::path() const {
   assert(impl_ && "use of a moved-from Prefs");
   return impl_->path;

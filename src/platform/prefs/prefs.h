@@ -125,6 +125,12 @@ class Prefs {
   /// exception would misreport the write as failed).
   void set_write_observer(WriteObserver observer);
 
+  /// Moves every committed write from the write-ahead log into the main file and syncs that to
+  /// disk, so the file alone holds everything, even through a power loss. The app calls it as
+  /// it goes to the background, where the system may end it without a word. False (logged)
+  /// when SQLite could not; the writes are still safe in the log then.
+  bool checkpoint();
+
   /// The file behind the store; ":memory:" for open_in_memory().
   const std::filesystem::path& path() const;
 

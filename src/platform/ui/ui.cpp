@@ -96,7 +96,7 @@ const std::vector<Canvas*>& sorted_roots() {
 
 template <class Visit>
 void walk_canvases(Visit& visit) {
-  for (Canvas* c : sorted_roots()) walk(c->object(), screen_rect(), c->scale_factor(), true, visit);
+  for (Canvas* c : sorted_roots()) walk(c->object(), safe_rect(), c->scale_factor(), true, visit);
 }
 
 Selectable* enabled_selectable(const SceneObject& o) {

@@ -230,7 +230,11 @@ CarInput CarController::gather_input() {
       if (const SteeringWheel* w = steering_wheel.get()) in.steer = w->value();
       break;
     case SteeringMode::kTilt: {
-      std::optional<float> tilt = hooks.accelerometer_x ? hooks.accelerometer_x() : std::nullopt;
+      // The device's own tilt unless the game supplies one.
+      const Input* sensors = services().input;
+      std::optional<float> tilt = hooks.accelerometer_x ? hooks.accelerometer_x()
+                                  : sensors != nullptr  ? sensors->tilt()
+                                                        : std::nullopt;
       in.steer = tilt ? std::clamp(*tilt, -1.0f, 1.0f) : keys_steer;
       keys_steer = 0.0f;  // the keys already are the tilt
       break;

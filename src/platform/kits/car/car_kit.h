@@ -40,6 +40,7 @@ struct CarHooks {
   /// After each press of a pedal button or of a driving key, once the press was recorded.
   std::function<void()> pedal_pressed;
   /// Sideways tilt of the device, -1 (left) .. 1 (right), or nothing on a device without one.
+  /// Without it the controller reads Input::tilt().
   std::function<std::optional<float>()> accelerometer_x;
 };
 CarHooks& car_hooks();
