@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <string_view>
@@ -19,6 +20,12 @@
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR
+// stb leaves the Huffman tables a JPEG never defines as whatever malloc returned, so a scan that
+// names one decoded differently from run to run (and tripped stb's own assertion by chance).
+// Zeroed memory makes such a file decode the same every time, to pixels of no meaning.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -47,6 +54,24 @@ bool is_png(std::span<const std::uint8_t> bytes) {
 
 std::uint32_t read_be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// stb_image grows its buffer to what an IDAT chunk declares before reading it, so a few bytes
+// claiming a 2 GB chunk took 2 GB. A chunk longer than what is left of the file is refused.
+std::string overlong_png_chunk(std::span<const std::uint8_t> bytes) {
+  for (std::size_t pos = kPngSignature.size(); pos + 8 <= bytes.size();) {
+    const std::uint32_t length = read_be32(&bytes[pos]);
+    const std::size_t left = bytes.size() - pos - 8;
+    if (length > left) {
+      const std::string type(reinterpret_cast<const char*>(&bytes[pos + 4]), 4);
+      return fmt::format("broken PNG: its \"{}\" chunk declares {} bytes, but only {} follow", type, length, left);
+    }
+    if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 4), bytes.begin() + static_cast<std::ptrdiff_t>(pos + 8),
+                   "IEND"))
+      break;  // stb reads no further, whatever follows
+    pos += kPngChunkOverhead + length;
+  }
+  return {};
 }
 
 // stb_image copies a first IDAT chunk of no bytes from a null buffer (undefined behaviour the
@@ -164,7 +189,7 @@ PictureDecodeResult decode_picture(std::span<const std::uint8_t> bytes) {
   }
   std::vector<std::uint8_t> repaired;
   if (is_png(bytes)) bytes = without_empty_idat(bytes, repaired);
-  if (std::string why = bad_jpeg_huffman_table(bytes); !why.empty()) {
+  if (std::string why = is_png(bytes) ? overlong_png_chunk(bytes) : bad_jpeg_huffman_table(bytes); !why.empty()) {
     result.error = std::move(why);
     return result;
   }

@@ -80,6 +80,22 @@ TEST(DecodePicture, HostilePicturesFromAPromotionServer) {
   EXPECT_EQ(broken.status, PictureDecodeStatus::kUnreadable);
   EXPECT_NE(broken.error.find("a Huffman table of"), std::string::npos) << broken.error;
 
+  // Found by the fuzzer: a PNG of 144 bytes whose IDAT claims 2 GB made the decoder take 2 GB.
+  const PictureDecodeResult huge_idat = decode_picture(bad_file("huge_idat.png"));
+  EXPECT_EQ(huge_idat.status, PictureDecodeStatus::kUnreadable);
+  EXPECT_NE(huge_idat.error.find("chunk declares"), std::string::npos) << huge_idat.error;
+
+  // Found by the fuzzer: a scan naming a Huffman table the file never defines read whatever
+  // memory held, and decoded (or stopped the game) differently from one run to the next.
+  const std::vector<std::uint8_t> undefined_table = bad_file("undefined_huffman_table.jpg");
+  ASSERT_FALSE(undefined_table.empty());
+  const PictureDecodeResult first = decode_picture(undefined_table);
+  for (int run = 0; run < 5; ++run) {
+    const PictureDecodeResult again = decode_picture(undefined_table);
+    EXPECT_EQ(again.status, first.status);
+    EXPECT_EQ(again.picture.pixels, first.picture.pixels) << "run " << run;
+  }
+
   // A header claiming 65535x65535 was reported as "unknown image type".
   const PictureDecodeResult huge = decode_picture(bad_file("huge_header.png"));
   EXPECT_EQ(huge.status, PictureDecodeStatus::kTooLarge);
