@@ -101,9 +101,9 @@ TEST_F(App, UnusableFilesAreRefusedByNameWithExitTwo) {
   ASSERT_EQ(mkfifo(path("pipe.sqlite3").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", path("null.sqlite3"));
   const std::string bad = std::string(HF_SOURCE_DIR) + "/tests/data/bad";
-  expect_refused({{"--script /dev/zero", "/dev/zero: holds more than the 1048576 bytes"},
-                  {"--script /dev/urandom", "/dev/urandom: holds more than the 1048576 bytes"},
-                  {"--script " + dir_.string(), dir_.string() + ": is a folder, not a file"},
+  expect_refused({{"--script /dev/zero", "/dev/zero: the script cannot be read: holds more than the 1048576 bytes"},
+                  {"--script /dev/urandom", "/dev/urandom: the script cannot be read: holds more than the 1048576"},
+                  {"--script " + dir_.string(), dir_.string() + ": the script cannot be read: is a folder, not a file"},
                   {"--prefs " + path("pipe.sqlite3"), "pipe.sqlite3: it is a named pipe, not a file"},
                   {"--prefs " + path("null.sqlite3"), "null.sqlite3: it is a character device, not a file"},
                   {"--trace /dev/full", "the trace '/dev/full' could not be written (No space left on device)"},

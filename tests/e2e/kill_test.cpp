@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/prefs/prefs.h"
+#include "store/weapon_table.h"
 
 extern char** environ;
 
@@ -60,8 +61,9 @@ const json* find_component(const json& o, const char* type) {
   return nullptr;
 }
 
-// What the shipped menu's store sells: the first medikit pack, and the two weapons not given at
-// the start, with their prices and the keys they are owned under.
+// What the shipped menu's store sells: the first medikit pack (from the scene), and the two
+// weapons not given at the start (from the game's weapon table), with their prices and the keys
+// they are owned under.
 struct Shop {
   std::string kit_key;
   int32_t kit_price = 0;
@@ -76,20 +78,17 @@ struct Shop {
   static Shop shipped() {
     const json scene = json::parse(read_file(kSource / "assets/scenes/Main_MenuS.json"));
     const json* store = nullptr;
-    const json* screen = nullptr;
-    for (const json& root : scene.at("objects")) {
+    for (const json& root : scene.at("objects"))
       if (!store) store = find_component(root, "Store_Inventroy");
-      if (!screen) screen = find_component(root, "Store_Selection_Handler");
-    }
     Shop shop;
     const json& kits = store->at("fields").at("ref_Inventory_Types").at(0);
     shop.kit_key = kits.at("_PlayerPrefesKey");
     shop.kit_price = kits.at("ref_Inventory_Sub_Types").at(0).at("price");
     shop.kit_quantity = kits.at("ref_Inventory_Sub_Types").at(0).at("quantity");
-    const json& weapons = store->at("fields").at("ref_Inventory_Types").at(1).at("ref_Inventory_Sub_Types");
-    for (int i : {8, 9})
-      shop.weapons.push_back({i, screen->at("fields").at("ref_weapons_Details").at(i).at("ref_price"),
-                              weapons.at(i).at("inventory_Sub_name")});
+    for (int i : {8, 9}) {
+      const WeaponRow& row = kWeaponTable[static_cast<size_t>(i)];
+      shop.weapons.push_back({i, row.price, std::string(row.store_key)});
+    }
     return shop;
   }
 };
