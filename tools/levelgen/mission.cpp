@@ -94,9 +94,11 @@ J stick(std::string_view name, std::string_view joystick, const std::string& pat
 }
 
 J crosshair() {
-  // A dot with four ticks, white: it must show on sky, grass and rock alike.
+  // A dot with four ticks: it must show on sky, grass and rock alike. The alerter colours it
+  // green, and red while the centre of the view is on an enemy.
   J o = widget("Crosshair", kCentre, kCentre, {0.0f, 0.0f}, {6.0f, 6.0f});
   panel_image(o, 0xFFFFFF, 1.0f, false);
+  component(o, "Camera_CrossAlerter", J{{"ref_crossHair", std::string(paths::kGameplay) + "/Crosshair"}});
   const struct {
     const char* name;
     glm::vec2 at;
@@ -193,6 +195,10 @@ J gameplay_widgets() {
   child(foot, captioned(hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN",
                                     kit("weapon_Switch_Down"), kit("weapon_Switch_UP")),
                         "switch_weapon"));
+  // First or third person: the kit turns its view round on each press.
+  child(foot, captioned(hold_button("View", kBottomRight, {-250.0f, -250.0f}, {100.0f, 80.0f}, "VIEW",
+                                    kit("switch_Player_Down"), kit("switch_Player_UP")),
+                        "change_view"));
   J pick = captioned(hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
                                  kit("invenotry_Pick_Up")),
                      "pick_up");
@@ -238,6 +244,35 @@ J dialog_box(std::string_view title, std::string_view text_key, float height) {
   return box;
 }
 
+J sensitivity_slider() {
+  const std::string at = std::string(paths::kSensitivity);
+  J o = widget("Sensitivity", kTop, kTop, {100.0f, 100.0f}, {200.0f, 26.0f});
+  panel_image(o, 0x444444, 1.0f);
+  // The menu's slider runs over the same range, so a value set in either reads the same.
+  component(o, "Slider",
+            J{{"min_value", 0.1}, {"max_value", 1.0}, {"value", 0.5}, {"fill_rect", at + "/Fill"},
+              {"on_value_changed", J::array({call(paths::kHud, "Setting_Screen", "Set_Sensitivity")})}});
+  J fill = object("Fill");
+  component(fill, "UIRect", J{{"anchor_min", vec(glm::vec2(0.0f))}, {"anchor_max", vec(glm::vec2(0.5f, 1.0f))},
+                              {"size_delta", vec(glm::vec2(0.0f))}});
+  panel_image(fill, 0xC8902E, 1.0f, false);
+  child(o, std::move(fill));
+  return o;
+}
+
+// While the game stands paused the level is seen from above, round the panel: a finger pans the
+// map, two pinch it closer and twist it round. Low enough over the ground for the fog to leave
+// it clear, and over the middle of the hunting ground (the start and the spawns ahead of it).
+J pause_map() {
+  J o = object("MapView");
+  at(o, {0.0f, 60.0f, -20.0f});
+  turned(o, {90.0f, 0.0f, 0.0f});
+  component(o, "Camera",
+            J{{"projection", "orthographic"}, {"ortho_size", 90.0}, {"near", 1.0}, {"far", 300.0}, {"depth", 20.0}});
+  component(o, "TouchCamera");
+  return o;
+}
+
 J pause_panel() {
   J o = full_screen("PausePanel", 0x000000, 0.55f);
   inactive(o);
@@ -248,12 +283,18 @@ J pause_panel() {
               {"default_state", "Idle"},
               {"update_mode", "unscaled"}});
   component(o, "Dialouge_Anims", J{{"ref_dialouge_name", "pause"}});
-  J box = dialog_box("PAUSED", "gpaused", 380.0f);
-  child(box, captioned(button("Resume", kTop, {0.0f, 100.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
+  J box = dialog_box("PAUSED", "gpaused", 460.0f);
+  // The look sensitivity, the same setting as the menu's: the settings component on the HUD
+  // shows the stored value in it and stores every change; the look takes it on resuming.
+  J caption = text_widget("SensitivityLabel", kTop, {-110.0f, 92.0f}, {200.0f, 40.0f}, "Sensitivity", 24.0f, "left");
+  child(box, std::move(localised(caption, "sensitivity")));
+  child(box, sensitivity_slider());
+  child(box, captioned(button("Resume", kTop, {0.0f, 180.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
                        "resume"));
-  child(box, captioned(button("Restart", kTop, {0.0f, 184.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
-  child(box, captioned(button("Home", kTop, {0.0f, 268.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
+  child(box, captioned(button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
+  child(box, captioned(button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
+  child(o, pause_map());
   return o;
 }
 
@@ -307,6 +348,7 @@ J hud() {
               {"ref_painKiller", h + "/Gameplay/MedKits"},
               {"ref_Health", h + "/Gameplay/HealthBack/HealthBar"},
               {"default_heal_value", 25.0}});
+  component(o, "Setting_Screen", J{{"sensitivity_Slider", std::string(paths::kSensitivity)}});
   // Screen effects sit under everything that takes touches.
   J pain = full_screen("Pain", 0xB00000, 0.22f);
   inactive(pain);
@@ -509,7 +551,10 @@ J player_car() {
   component(car, "Player_Handler",
             J{{"All_Birds", J::array({"Flock_Bird"})},
               {"Flying_Places_back", J::array({c + "/BirdMarkers/B1", c + "/BirdMarkers/B2", c + "/BirdMarkers/B3"})}});
-  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true}});
+  // The engine is heard from the car: full at the follow camera's distance, fading out across
+  // the level once the player walks away from it. The car controller revs it with the speed.
+  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 9.0}, {"max_distance", 110.0}});
   // Dresses the car as the one chosen in the showroom (the jeep is what the scene draws).
   component(car, "Car_Model_Switcher", J{{"ref_Body", c + "/Body"}, {"ref_Driver", c + "/Character"}});
 
@@ -543,7 +588,14 @@ J player_car() {
   component(fps, "InputControl");
   component(fps, "FpsPlayer",
             J{{"walk_speed", 4.5}, {"sprint_speed", 7.5}, {"camera_pivot", std::string(paths::kFpsCamera)},
-              {"weapons", paths::kWeapons}, {"crosshair", g + "/Crosshair"}, {"look_sensitivity", 0.2}});
+              {"weapons", paths::kWeapons}, {"crosshair", g + "/Crosshair"}, {"look_sensitivity", 0.2},
+              {"third_person_view", std::string(paths::kFpsCamera) + "/ThirdPersonView"},
+              {"third_person_body", std::string(paths::kFpsPlayer) + "/Body"}});
+  // The hunter as the third-person view shows it (the first-person view has no body to see).
+  J hunter = object("Body");
+  inactive(hunter);
+  component(hunter, "MeshRenderer", J{{"model", "soldier"}, {"seed", 4}});
+  child(fps, std::move(hunter));
   J eye = object("FPS Camera");
   at(eye, {0.0f, 1.6f, 0.0f});
   component(eye, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.0}});
@@ -560,6 +612,13 @@ J player_car() {
   component(flash, "MeshRenderer", J{{"model", "muzzle_flash"}, {"cast_shadows", false}});
   child(gun, std::move(flash));
   child(eye, std::move(gun));
+  // Behind and a little above the eye, following the look: the hunter's head sits low in the
+  // picture, clear of the crosshair, and the sight line stays within a hand's width of the shot's.
+  J behind = object("ThirdPersonView");
+  inactive(behind);
+  at(behind, {0.0f, 0.35f, -3.0f});
+  component(behind, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.5}});
+  child(eye, std::move(behind));
   child(fps, std::move(eye));
   J pivot = object("FPS_Player_Pivot");  // the chest: where animals strike and soldiers aim
   at(pivot, {0.0f, 1.2f, 0.0f});
@@ -577,11 +636,16 @@ J player_car() {
   // The opening view circles the car.
   J intro = object("IntroPivot");
   component(intro, "Rotate_Object", J{{"Object", c + "/IntroPivot"}, {"ref_ojbect_type", "car"}});
+  // A finger dragged over the opening view turns it about the camera's own place (the circling
+  // goes on): a look round the hunting ground before the hunt.
+  J look = object("IntroLook");
+  at(look, {0.0f, 3.2f, 10.5f});
+  component(look, "CameraMovement", J{{"sensX", 6.0}, {"sensY", 6.0}, {"minY", -45.0}, {"maxY", 45.0}});
   J view = object("IntroView");
-  at(view, {0.0f, 3.2f, 10.5f});
   turned(view, {12.0f, 180.0f, 0.0f});
   component(view, "Camera", J{{"fov", 55.0}, {"far", 600.0}, {"depth", 5.0}});
-  child(intro, std::move(view));
+  child(look, std::move(view));
+  child(intro, std::move(look));
   child(car, std::move(intro));
 
   J third = object("ThirdPersonCamera");
@@ -606,7 +670,8 @@ J helicopter() {
   at(o, {0.0f, 42.0f, -60.0f});
   component(o, "Helicopter_Flight",
             J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"}, {"min_altitude", 15.0}, {"max_altitude", 60.0},
-              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))}});
+              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))},
+              {"rotor_sound", std::string(paths::kHeliCamera)}});
   component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});
   J body = object("Body");
   at(body, {0.0f, -1.2f, 0.0f});
@@ -615,12 +680,24 @@ J helicopter() {
   J seat = object("Seat");
   at(seat, {0.55f, -0.7f, 0.6f});
   child(o, std::move(seat));
+  // The pilot's view circles the helicopter: a drag over the left of the screen turns it (at the
+  // look sensitivity the pause panel's slider sets), and so does the pad's right stick.
+  J look = object("HeliLook");
+  component(look, "Smooth_Camera_Movement",
+            J{{"sliderObj", std::string(paths::kSensitivity)}, {"TouchSensMult", 0.5}, {"minimumY", -30.0}, {"maximumY", 40.0}});
+  J pad = object("HeliPad");
+  component(pad, "MouseLook_c", J{{"sensitivityX", 2.0}, {"sensitivityY", 2.0}, {"minimumY", -30.0}, {"maximumY", 40.0}});
   J cam = object("HeliCamera");
   at(cam, {0.0f, 5.0f, -15.0f});
   turned(cam, {16.0f, 0.0f, 0.0f});
   component(cam, "Camera", J{{"fov", 60.0}, {"far", 700.0}, {"depth", 1.0}});
-  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true}});
-  child(o, std::move(cam));
+  // The rotor, full while flying (this camera is the listener then) and still heard from the
+  // ground, a long way off, once the player has climbed down.
+  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 20.0}, {"max_distance", 300.0}});
+  child(pad, std::move(cam));
+  child(look, std::move(pad));
+  child(o, std::move(look));
   return o;
 }
 
@@ -660,7 +737,8 @@ J switcher() {
               {"ref_player_weapon", paths::kWeapons},
               {"ref_Player_Controls", "PlayerControls"},
               {"ref_UI_Controller", paths::kHud},
-              {"Heli_camera", std::string(paths::kHeli) + "/HeliCamera"},
+              {"Heli_camera", paths::kHeliCamera},
+              {"Heli_look", std::string(paths::kHeli) + "/HeliLook/HeliPad"},
               {"Heli_joystick", g + "/HeliStick"},
               {"Heli_Scroll_Bar", g + "/HeliSlider"}});
   return o;
@@ -685,6 +763,9 @@ J scene_templates() {
   J bird = object("Flock_Bird");
   component(bird, "MeshRenderer", J{{"model", "bird"}, {"clip", "walk"}});
   component(bird, "Flying_Handling");
+  // A flushed flock is heard passing over and away.
+  component(bird, "AudioSource", J{{"volume", 0.5}, {"spatial", true}, {"min_distance", 8.0}, {"max_distance", 100.0}});
+  component(bird, "AmbientCalls", J{{"clips", J::array({"birds_02"})}, {"min_interval", 4.0}, {"max_interval", 9.0}});
   return J{{"Blood_Splash", std::move(blood)}, {"Flock_Bird", std::move(bird)}};
 }
 

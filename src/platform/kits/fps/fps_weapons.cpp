@@ -172,8 +172,9 @@ void FpsWeapons::on_disabled() {
   zoomed_ = false;
   reload_left_ = 0.0f;
   // Put away zoomed, the view must not stay narrow for whatever camera is used next.
-  if (FpsPlayer* p = player.get(); p != nullptr && was_zoomed && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, normal_fov);
+  if (!was_zoomed) return;
+  trace("zoom", {{"zoomed", false}, {"fov", normal_fov}});
+  if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
 bool FpsWeapons::reload() {
@@ -257,8 +258,10 @@ void FpsWeapons::on_frame() {
     if (in->reloadPress) reload();
     if (const FpsWeapon* w = in_hand(); w != nullptr && (in->firePress || (w->automatic && in->fireHold))) fire();
   }
-  if (p != nullptr && field_of_view() != fov_before && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, field_of_view());
+  if (p != nullptr && field_of_view() != fov_before) {
+    trace("zoom", {{"zoomed", zoomed_}, {"fov", field_of_view()}});
+    if (fps_hooks().field_of_view) fps_hooks().field_of_view(*p, field_of_view());
+  }
   if (const FpsWeapon* w = in_hand(); w != nullptr && fps_hooks().ammo)
     fps_hooks().ammo(static_cast<float>(w->reserve_ammo), static_cast<float>(w->bullets_left));
 }
