@@ -159,11 +159,13 @@ class Lane {
     const int spawned = posix_spawn(&pid, exe.c_str(), &quiet, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0) return "could not start the game";
-    // Kill somewhere among the purchases: once the script runs, within the next few dozen.
+    // Kill somewhere among the purchases, whatever the build's speed: after a random number of
+    // them has been traced, at a random instant before the next few.
+    const int after = std::uniform_int_distribution<int>(0, 40)(rng);
     const auto started = std::chrono::steady_clock::now();
-    while (read_file(trace).find("script_step") == std::string::npos && std::chrono::steady_clock::now() - started < 60s)
-      std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 900'000)(rng)));
+    while (purchases(read_file(trace)) < after && std::chrono::steady_clock::now() - started < 60s)
+      std::this_thread::sleep_for(200us);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20'000)(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -172,6 +174,13 @@ class Lane {
   }
 
  private:
+  static int purchases(const std::string& trace) {
+    int n = 0;
+    for (const char* event : {"\"event\":\"item_bought\"", "\"event\":\"weapon_bought\""})
+      for (size_t at = trace.find(event); at != std::string::npos; at = trace.find(event, at + 1)) ++n;
+    return n;
+  }
+
   // Puts the weapons back on sale, with their price back in the gold, so that every round buys
   // them again.
   void refund_weapons() {

@@ -2,10 +2,13 @@
 // The trace: one JSON object per line (frame, scaled time, event, fields) of what happened in
 // a run, for tests and for reading a headless game after the fact.
 //
-// The file is a journal: each line goes to the file in one write(2) of the whole line, straight
-// away, so a game killed or crashed at any instant leaves every line it traced, and no half
-// line at the end. (Only a kill landing inside the copy of a line that straddles a 4 KiB page
-// of the file could still split it; the kernel checks for a fatal signal between pages.)
+// The file is a journal: each line goes to the file straight away in one write(2), so a game
+// killed or crashed at any instant leaves every line it traced, and no half line at the end. The
+// kernel copies a write page by page and gives up between two pages when the process is being
+// killed, so no write is let cross a page of the file: a line that would is put at the start of
+// the next page, and the rest of the current one is filled by a line "{}" and spaces (an object
+// with no "event", which readers skip). Only a line longer than a page (none is near that) could
+// still be cut.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +40,11 @@ class Tracer {
   bool failed() const { return failed_; }
 
  private:
+  bool write_whole(const std::string& bytes, uint64_t frame);
+
   int fd_ = -1;
+  size_t written_ = 0;  ///< Bytes in the file, so where the next line starts within its page.
+  size_t page_ = 4096;
   std::string path_;
   bool capturing_ = false;
   bool failed_ = false;
