@@ -91,7 +91,12 @@ void apply(InputControl& state, hf::Input& in) {
     // Fire held keeps an automatic weapon firing: the kit repeats on the hold, at the weapon's
     // rate; the press alone still fires a single-shot weapon once.
     if ((d.held_buttons & bit_of(UI_Controller::Button::Fire)) != 0) state.fireHold = true;
-    if (any_down(in, kHealKeys)) ui->consume_Health();
+    // As the heal button: the medical kit's time bonus is asked for while the bar still shows
+    // the hurt, then the kit heals.
+    if (any_down(in, kHealKeys)) {
+      if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->consume_Health();
+      ui->consume_Health();
+    }
   }
 
   const float wheel = in.axis("Mouse ScrollWheel");

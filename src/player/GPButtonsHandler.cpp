@@ -11,6 +11,7 @@
 #include "platform/kits/fps/fps_player.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/physics/physics_world.h"
+#include "platform/ui/selectable.h"
 #include "platform/world/collider.h"
 #include "platform/world/world.h"
 #include "play/UIController.h"
@@ -316,6 +317,10 @@ void GPButtonsHandler::ChangeDriveMode() {
 }
 
 void GPButtonsHandler::DeactiveAll() {
+  // The cut-scene is watched, not played: the HUD's counters and the aiming mark go with the
+  // controls and come back when it hands over.
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->set_UIStatus(false);
+  show_crosshair(false);
   show(car_Camera, false);
   show(car_Buttons, false);
   show(shooter_Player, true);
@@ -337,6 +342,10 @@ void GPButtonsHandler::Active_Shooter() {
   show(FPS_Shooter, true);
   show(FPS_Weapons, true);
   show(shooter_Buttons, true);
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->set_UIStatus(true);
+  // On foot again, whatever the player was doing when the cut-scene began: the aiming mark
+  // shows, as it does for every other way of getting out.
+  show_crosshair(true);
   // A player whose first time on foot is this cut-scene still gets a weapon in hand.
   first_weapon_selection();
   invoke("FPSActive", kCoverSeconds);
@@ -395,7 +404,11 @@ void GPButtonsHandler::on_frame() {
       look->Aim(stick * kPadLookPerSecond * engine().time().unscaled_delta);
     }
     const hf::SceneObject* sw = switch_control.get();
-    const bool switch_usable = !switch_control.is_set() || (sw != nullptr && sw->active_in_hierarchy());
+    const hf::ui::Selectable* button = sw != nullptr ? sw->get_component<hf::ui::Selectable>() : nullptr;
+    // The key obeys the button: hidden, or greyed out for the moment after a weapon change,
+    // it does nothing.
+    const bool switch_usable = !switch_control.is_set() || (sw != nullptr && sw->active_in_hierarchy() &&
+                                                            (button == nullptr || button->interactable));
     if (in != nullptr && switch_usable && engine().time_scale() > 0.0f)
       for (std::string_view k : Desktop_Controls::kVehicleKeys)
         if (in->key_down(k)) {

@@ -160,11 +160,11 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
     ASSERT_NE(stag, nullptr) << "the first wave has come";
     look_at(stag->transform().find_child("Chest")->position());
     seconds(kFrame);
-    EXPECT_EQ(colour("HUD/Gameplay/Crosshair"), kRed);
-    EXPECT_EQ(glm::vec3(colour("HUD/Gameplay/Crosshair/Up")), glm::vec3(kRed)) << "ticks and all";
+    EXPECT_EQ(colour("HUD/Gameplay/AimMark/Crosshair"), kRed);
+    EXPECT_EQ(glm::vec3(colour("HUD/Gameplay/AimMark/Crosshair/Up")), glm::vec3(kRed)) << "ticks and all";
     shooter().set_look(shooter().yaw() + 90.0f, 30.0f);
     seconds(kFrame);
-    EXPECT_EQ(colour("HUD/Gameplay/Crosshair"), kGreen);
+    EXPECT_EQ(colour("HUD/Gameplay/AimMark/Crosshair"), kGreen);
   }
   {
     SCOPED_TRACE("the pause panel's slider sets the look sensitivity, which counts from the resume");

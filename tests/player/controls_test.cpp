@@ -177,7 +177,7 @@ TEST_F(OnFoot, ZoomLastsWhileTheRightButtonIsHeld) {
   input().press_key("Mouse 1");
   frames(1);
   EXPECT_TRUE(weapons->zoomed());
-  EXPECT_FALSE(player->crosshair_shown()) << "the press shows the zoomed view's mark instead";
+  EXPECT_TRUE(player->crosshair_shown()) << "the aiming mark stays; it shows the zoomed weapon's own mark";
   frames(30);
   EXPECT_TRUE(weapons->zoomed()) << "held, it stays zoomed";
   input().release_key("Mouse 1");

@@ -273,6 +273,24 @@ J box(std::string_view name, glm::vec3 position, glm::vec3 size, uint32_t rgb) {
   return o;
 }
 
+// Two crates of rounds on the ground a few steps left of the start, by the driver's door, for a
+// player who gets out there to pick up: nothing else is put this close to the start.
+J ammo_crates(const Ground& g, glm::vec2 start) {
+  J crates = object("Pickups");
+  const glm::vec2 offsets[] = {{-4.0f, 1.5f}, {-4.5f, -1.5f}};
+  for (size_t i = 0; i < std::size(offsets); ++i) {
+    J crate = object(fmt::format("AmmoCrate{}", i + 1));
+    at(crate, g.on(start + offsets[i]));
+    turned(crate, {0.0f, 20.0f + 35.0f * static_cast<float>(i), 0.0f});
+    component(crate, "MeshRenderer", J{{"model", "ammo_box"}});
+    component(crate, "Collider", J{{"shape", "box"}, {"center", vec(glm::vec3(0.0f, 0.18f, 0.0f))},
+                                   {"size", vec(glm::vec3(0.66f, 0.36f, 0.42f))}});
+    component(crate, "FpsPickup", J{{"kind", "ammo"}, {"amount", 30}});
+    child(crates, std::move(crate));
+  }
+  return crates;
+}
+
 // A windpump: a lattice pole with a fan that spins about the pole's east-west axis.
 J windpump(const std::string& path, glm::vec3 base, float yaw) {
   J root = object("Windpump");
@@ -496,6 +514,7 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
     child(world, circling_birds(w.path, g.on(p) + glm::vec3(0.0f, 26.0f, 0.0f), rng));
   }
   child(world, scenery(g, placer, rng, start));
+  child(world, ammo_crates(g, start));
   w.object = std::move(world);
   return w;
 }

@@ -10,6 +10,7 @@
 #include "platform/audio_source/audio_source.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/world/collider.h"
 
 namespace hf {
@@ -315,7 +316,9 @@ void CarPedal::pointer_down(const ui::PointerEvent& e) {
 
 void SteeringWheel::reflect(Reflect<SteeringWheel>& r) {
   r.inherit<ui::Selectable>();
-  r.field("max_turn", &SteeringWheel::max_turn).field("return_speed", &SteeringWheel::return_speed);
+  r.field("max_turn", &SteeringWheel::max_turn)
+      .field("return_speed", &SteeringWheel::return_speed)
+      .field("knob", &SteeringWheel::knob);
 }
 HF_REGISTER_COMPONENT_AS(SteeringWheel, "SteeringWheel");
 
@@ -348,8 +351,19 @@ void SteeringWheel::pointer_up(const ui::PointerEvent& e, bool inside) {
 }
 
 void SteeringWheel::on_frame() {
-  if (finger_) return;
-  angle_ = move_towards(angle_, 0.0f, return_speed * engine().time().unscaled_delta);
+  if (!finger_) angle_ = move_towards(angle_, 0.0f, return_speed * engine().time().unscaled_delta);
+  place_knob();
+}
+
+void SteeringWheel::place_knob() {
+  SceneObject* k = knob.get();
+  ui::UIRect* rect = k != nullptr ? k->get_component<ui::UIRect>() : nullptr;
+  if (rect == nullptr) return;
+  if (!knob_rest_) knob_rest_ = rect->anchored_position;
+  // Clockwise on a y-down screen.
+  const float a = glm::radians(angle_);
+  const glm::vec2 r = *knob_rest_;
+  rect->anchored_position = {r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -143,11 +143,13 @@ class CarPedal : public ui::Selectable {
 };
 
 /// An on-screen wheel turned by dragging a finger around its centre. Its value springs back to
-/// 0 once the finger lifts.
+/// 0 once the finger lifts. Its knob, when it has one, goes round with it, so the wheel's turn
+/// can be seen.
 class SteeringWheel : public ui::Selectable {
  public:
   float max_turn = 180.0f;      ///< Degrees of wheel turn for full lock. [Limit: > 0]
   float return_speed = 540.0f;  ///< Degrees per second back to centre when let go. [Limit: >= 0]
+  ObjectRef knob;               ///< Optional: a child with a UIRect, placed on the rim at rest; turned with the wheel.
 
   /// -1 full left .. 1 full right.
   float value() const;
@@ -162,7 +164,10 @@ class SteeringWheel : public ui::Selectable {
   void on_frame() override;
 
  private:
+  void place_knob();
+
   std::optional<int> finger_;
+  std::optional<glm::vec2> knob_rest_;  ///< The knob's anchored position at rest.
   float grab_angle_ = 0.0f;   ///< Finger's angle about the centre when it landed, degrees.
   float angle_at_grab_ = 0.0f;
   float angle_ = 0.0f;
