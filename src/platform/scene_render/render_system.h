@@ -41,6 +41,7 @@ class Renderer;
 namespace hf::scene {
 
 class MeshRenderer;
+struct Material;
 
 struct RenderSystemConfig {
   std::filesystem::path sprite_dir;  ///< Where UI sprites are read from (NAME.png); empty = none.
@@ -124,7 +125,12 @@ class RenderSystem {
   void render_targets();
   void draw_scene(const hf::Camera& camera, const Pass& pass);
   void draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre);
-  void draw_map_form(MeshRenderer& mr, const CachedModel& model, const glm::mat4& world);
+  void draw_map_form(const CachedModel& model, const glm::mat4& world, glm::vec4 tint);
+  /// The material `mr` names, or null (a missing one is reported once per name).
+  const Material* material_of(MeshRenderer& mr);
+  /// The cache slot of `mr`'s model with `look`'s texture laid on at its offset; the plain
+  /// model's when the texture has no usable picture.
+  int32_t textured_slot(MeshRenderer& mr, const Material& look);
   enum class PartView : uint8_t { kCulled, kShown, kShadowOnly };
   /// Whether one part of a model culled part by part (a terrain tile) is worth drawing, and
   /// how. `still`: the model casts a still shadow.
