@@ -72,7 +72,7 @@ void InputModes::update_capture(Input& in) {
   captured_ = want;
   in.set_pointer_lock(want);
   if (capture_) capture_(want);
-  trace("pointer_captured", {{"captured", want}});
+  HF_TRACE("pointer_captured", {{"captured", want}});
 }
 
 void InputModes::navigate(Input& in) {

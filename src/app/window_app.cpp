@@ -214,7 +214,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   auto modes = std::make_unique<InputModes>(in, [](bool captured) {
     if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0)
       spdlog::warn("the pointer cannot be {}: {}", captured ? "captured" : "let go", SDL_GetError());
-    trace("relative_mouse", {{"on", SDL_GetRelativeMouseMode() == SDL_TRUE}});
+    HF_TRACE("relative_mouse", {{"on", SDL_GetRelativeMouseMode() == SDL_TRUE}});
   });
 
   scene::RenderSystemConfig src;

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
 #include "platform/world/collider.h"
 #include "play/Scene_Controller.h"
 #include "play/Sound_Controller.h"
@@ -65,6 +66,16 @@ void hold_player_car() {
   if (hf::Rigidbody* body = car->get_component<hf::Rigidbody>()) {
     if (!body->is_kinematic) body->set_kinematic(true);
   }
+}
+
+const CutScene_Flags& cut_scene_flags(const hf::Prefs& store) {
+  static CutScene_Flags kept;
+  static uint64_t kept_at = 0;  // no store has generation 0
+  if (store.generation() != kept_at) {
+    kept = {store.get_int(Pref_Keys::effect, 0), store.get_int(Pref_Keys::resetstate, 0)};
+    kept_at = store.generation();
+  }
+  return kept;
 }
 
 hf::SceneObject* find_named(std::string_view name) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
 
 class Scene_Controller;
 class UIController;
@@ -84,6 +85,14 @@ hf::Component* mode_switcher(CutScene_Refs* refs = nullptr);
 bool joystick_canMOVE();
 /// Holds (true) the player's car still through its rigid body's kinematic flag.
 void hold_player_car();
+
+/// The level's two first-kill cut-scene flags as the preference store holds them.
+struct CutScene_Flags {
+  int32_t effect = 0;      ///< "effect": 1 once the cut-scene has ended.
+  int32_t resetstate = 0;  ///< "resetstate": 1 from its start until the player presses a pedal.
+};
+/// Every creature asks every frame; the flags are read from `store` again only after it changed.
+const CutScene_Flags& cut_scene_flags(const hf::Prefs& store);
 
 /// An active scene object by name, remembered while it lives and stays active and shared by
 /// every enemy, so hundreds of per-frame steps do not each search the whole scene. A missing

@@ -57,7 +57,7 @@ void UIScreens::setScreen(int32_t screenIndex) {
   screen(current_Screen)->set_active(true);
   if (prev_Screen != screenIndex && std::find(screenList.begin(), screenList.end(), prev_Screen) == screenList.end())
     screenList.push_back(prev_Screen);
-  hf::trace("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}});
+  HF_TRACE("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}});
 }
 
 void UIScreens::BackPressed() {
@@ -80,7 +80,7 @@ void UIScreens::BackPressed() {
   screenList.erase(std::find(screenList.begin(), screenList.end(), current_Screen));
   screen_NO = current_Screen;
   set_cameraSettings();
-  hf::trace("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}, {"back", true}});
+  HF_TRACE("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}, {"back", true}});
 }
 
 void UIScreens::set_cameraSettings() {

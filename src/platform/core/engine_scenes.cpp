@@ -105,7 +105,7 @@ SceneObject* Engine::spawn(const Template& tmpl, const glm::vec3& position, cons
   auto roots = loader.build(parent, &position, &rotation);
   SceneObject* root = roots.empty() ? nullptr : roots[0];
   if (root && tracing())
-    trace("spawned", {{"template", tmpl.name},
+    HF_TRACE("spawned", {{"template", tmpl.name},
                       {"object", root->path()},
                       {"position", {position.x, position.y, position.z}}});
   return root;
@@ -213,7 +213,7 @@ SceneLoadResult Engine::load_scene_json(const Json& scene, std::string name, std
   time_.time_since_scene_load = 0.0;
   loader.build(nullptr);
   r.ok = true;
-  trace("scene_loaded", {{"scene", active_scene_}, {"index", active_scene_index()}, {"objects", loader.node_count()}});
+  HF_TRACE("scene_loaded", {{"scene", active_scene_}, {"index", active_scene_index()}, {"objects", loader.node_count()}});
   return r;
 }
 

@@ -111,6 +111,11 @@ class Prefs {
   std::string get_string(std::string_view key, std::string_view def = {}) const;
   /// True when the key is stored, whatever its type.
   bool has_key(std::string_view key) const;
+  /// Moves on whenever a stored value may have changed (a write, a rolled-back transaction) and
+  /// differs between any two stores of the process: code that keeps what it read (the
+  /// creatures' cut-scene flags, asked by every creature every frame) re-reads only when this
+  /// is not what it was.
+  std::uint64_t generation() const;
 
   // Writes replace the key's value and type and are durable when they return (see the header
   // comment), or when the PrefsTransaction around them commits. Throws PrefsWriteError when the

@@ -335,11 +335,14 @@ std::optional<Clip> clip_named(std::string_view name) {
 
 Clip clip_from_name(std::string_view name) {
   if (const std::optional<Clip> exact = clip_named(name)) return *exact;
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto has = [&lower](std::initializer_list<std::string_view> words) {
+  // Compared without case in place: the render system asks for every animated model every
+  // frame, so a lower-case copy of the name would allocate there.
+  const auto same_letter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+  };
+  const auto has = [&](std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
-      if (lower.find(w) != std::string::npos) return true;
+      if (std::search(name.begin(), name.end(), w.begin(), w.end(), same_letter) != name.end()) return true;
     return false;
   };
   // Death first: "die_hit" is a death; attack before run: "run_attack" strikes.

@@ -192,7 +192,7 @@ bool NavMeshSurface::adopt(NavMeshResult result, const char* source) {
   error_.clear();
   spdlog::info("NavMeshSurface on '{}': mesh from {} in {:.0f} ms ({} tiles, {} polygons)", object().path(), source,
                build_ms_, mesh_->tile_count(), mesh_->polygon_count());
-  trace("navmesh_ready", {{"object", object().path()}, {"source", source}, {"ms", build_ms_},
+  HF_TRACE("navmesh_ready", {{"object", object().path()}, {"source", source}, {"ms", build_ms_},
                           {"tiles", mesh_->tile_count()}, {"polygons", mesh_->polygon_count()}});
   if (active_and_enabled()) publish();
   return true;
