@@ -40,12 +40,12 @@ UIController* hud() { return Game_Controller::Instance().ref_UIController.get();
 Sound_Controller* sound() { return Game_Controller::Instance().ref_soundController.get(); }
 
 hf::SceneObject* player_object() {
-  hf::Component* marker = component_behind(Game_Controller::Instance().ref_Player);
+  hf::Component* marker = Game_Controller::Instance().ref_Player.component();
   return marker != nullptr ? &marker->object() : nullptr;
 }
 
 hf::Component* mode_switcher(CutScene_Refs* refs) {
-  hf::Component* switcher = component_behind(Game_Controller::Instance().ref_gpButtonsHandler);
+  hf::Component* switcher = Game_Controller::Instance().ref_gpButtonsHandler.component();
   if (switcher != nullptr && refs != nullptr) {
     if (const auto* cut = dynamic_cast<const CutScene_Player*>(switcher)) *refs = cut->cutscene_refs();
   }
@@ -53,7 +53,7 @@ hf::Component* mode_switcher(CutScene_Refs* refs) {
 }
 
 bool joystick_canMOVE() {
-  hf::Component* state = component_behind(Game_Controller::Instance().ref_RotatingExample);
+  hf::Component* state = Game_Controller::Instance().ref_RotatingExample.component();
   if (const auto* joystick = dynamic_cast<const Turn_Joystick_State*>(state)) return joystick->joystick_canMOVE();
   return true;
 }

@@ -68,12 +68,6 @@ class Rearmed_Call {
 
 namespace Enemy_Links {
 
-/// The component behind a hub reference of any (possibly incomplete) type, or null if dead.
-template <class T>
-hf::Component* component_behind(const hf::Ref<T>& ref) {
-  return hf::Ref<hf::Component>::from_raw(ref.raw_handle()).get();
-}
-
 Scene_Controller* level();
 UIController* hud();
 Sound_Controller* sound();

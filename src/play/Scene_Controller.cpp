@@ -17,13 +17,6 @@ constexpr double kHitPointSettleSeconds = 4.0;
 // Long enough for the splash to be seen, short enough that a burst of hits leaves no litter.
 constexpr float kBloodLifetimeSeconds = 1.2f;
 
-// The hub's references to components of other subsystems are declared there only by name;
-// their liveness is read through the common component handle.
-template <class T>
-hf::Component* component_behind(const hf::Ref<T>& ref) {
-  return hf::Ref<hf::Component>::from_raw(ref.raw_handle()).get();
-}
-
 Enemy_Path_Receiver* find_receiver(hf::SceneObject& o) {
   for (const auto& c : o.components())
     if (!c->destroyed())
@@ -179,7 +172,7 @@ void Scene_Controller::setLevel() {
   for (int32_t size : total_waves) total_enemies += size;
   refresh_hit_point();
 
-  if (hf::Component* car_marker = component_behind(hub.ref_Player)) {
+  if (hf::Component* car_marker = hub.ref_Player.component()) {
     if (hf::SceneObject* start = level->ref_PlayerPOS.get())
       car_marker->object().transform().set_position(start->transform().position());
   }
