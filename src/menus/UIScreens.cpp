@@ -21,13 +21,13 @@ HF_REGISTER_COMPONENT(UIScreens);
 void UIScreens::on_enabled() {
   if (subscription_ != 0) return;
   hf::Ref<UIScreens> self(this);
-  subscription_ = ActionHandler::ref_UIScreens.subscribe([self](int32_t n) {
+  subscription_ = ActionHandler::ref_UIScreens.connect([self](int32_t n) {
     if (UIScreens* screens = self.get()) screens->setScreen(n);
   });
 }
 
 void UIScreens::on_disabled() {
-  ActionHandler::ref_UIScreens.unsubscribe(subscription_);
+  ActionHandler::ref_UIScreens.disconnect(subscription_);
   subscription_ = 0;
 }
 
