@@ -811,15 +811,15 @@ ScriptParseResult parse_script(std::string_view text, std::string file) {
 
 ScriptParseResult load_script(const std::filesystem::path& file) {
   DataFileRead read = read_data_file(file, kMaxScriptBytes);
-  if (!read.error.empty()) {
+  if (!read.ok()) {
     // The reader's message starts with the file's name; say first that it is the script.
-    std::string_view why = read.error;
+    std::string_view why = read.error();
     if (const std::string name = file.string() + ": "; why.starts_with(name)) why.remove_prefix(name.size());
     ScriptParseResult r;
     r.error = fmt::format("{}: the script cannot be read: {}", file.string(), why);
     return r;
   }
-  return parse_script(read.bytes, file.string());
+  return parse_script(read.value(), file.string());
 }
 
 void request_script(std::string file) { state().requested = std::move(file); }

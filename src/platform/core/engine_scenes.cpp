@@ -27,7 +27,7 @@ std::optional<std::filesystem::path> find_file(const std::vector<std::filesystem
 
 bool read_json_file(const std::filesystem::path& path, Json& out, std::vector<LoadError>& errors) {
   DataFileRead file = read_data_file(path);
-  std::string error = file.error.empty() ? parse_json(file.bytes, path.string(), out) : file.error;
+  std::string error = file.ok() ? parse_json(file.value(), path.string(), out) : file.error();
   if (error.empty()) return true;
   // The messages start with the file's name already; LoadError adds it again in front.
   const std::string prefix = path.string() + ": ";

@@ -142,7 +142,7 @@ bool NavMeshSurface::rebuild() {
       from_bake_ = true;
       return adopt(std::move(loaded), "bake");
     }
-    spdlog::warn("NavMeshSurface on '{}': {}; building the mesh instead", object().path(), loaded.error);
+    spdlog::warn("NavMeshSurface on '{}': {}; building the mesh instead", object().path(), loaded.error());
     if (!build_from(geometry)) return false;
     std::string error;
     if (save_bake(resolve_bake_path(), error))
@@ -171,13 +171,13 @@ bool NavMeshSurface::build_from(const NavGeometry& geometry) {
 
 bool NavMeshSurface::adopt(NavMeshResult result, const char* source) {
   if (!result) {
-    error_ = result.error;
+    error_ = result.error();
     spdlog::warn("NavMeshSurface on '{}': {}", object().path(), error_);
     return false;
   }
   withdraw();
   crowd_.reset();
-  auto mesh = std::make_unique<NavMesh>(std::move(*result.mesh));
+  auto mesh = std::make_unique<NavMesh>(std::move(result).value());
   NavCrowdSettings cs;
   cs.capacity = agent_capacity;
   cs.max_agent_radius = max_agent_radius;
