@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -336,10 +335,9 @@ std::optional<Clip> clip_named(std::string_view name) {
 Clip clip_from_name(std::string_view name) {
   if (const std::optional<Clip> exact = clip_named(name)) return *exact;
   // Compared without case in place: the render system asks for every animated model every
-  // frame, so a lower-case copy of the name would allocate there.
-  const auto same_letter = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-  };
+  // frame, so a lower-case copy of the name would allocate there. The words are plain ASCII,
+  // so only A-Z need folding.
+  const auto same_letter = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b; };
   const auto has = [&](std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
       if (std::search(name.begin(), name.end(), w.begin(), w.end(), same_letter) != name.end()) return true;
