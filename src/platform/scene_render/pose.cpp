@@ -334,13 +334,23 @@ std::optional<Clip> clip_named(std::string_view name) {
 
 Clip clip_from_name(std::string_view name) {
   if (const std::optional<Clip> exact = clip_named(name)) return *exact;
-  // Compared without case in place: the render system asks for every animated model every
-  // frame, so a lower-case copy of the name would allocate there. The words are plain ASCII,
-  // so only A-Z need folding.
-  const auto same_letter = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b; };
-  const auto has = [&](std::initializer_list<std::string_view> words) {
+  // The render system asks for every animated model every frame: the name is folded to lower
+  // case on the stack (only A-Z: the words are plain ASCII), and only a name longer than any
+  // a scene uses takes a copy on the heap.
+  constexpr size_t kFoldedOnStack = 64;
+  std::array<char, kFoldedOnStack> buffer{};
+  std::string long_name;
+  char* folded = buffer.data();
+  if (name.size() > buffer.size()) {
+    long_name.resize(name.size());
+    folded = long_name.data();
+  }
+  for (size_t i = 0; i < name.size(); ++i)
+    folded[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
+  const std::string_view lower(folded, name.size());
+  const auto has = [lower](std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
-      if (std::search(name.begin(), name.end(), w.begin(), w.end(), same_letter) != name.end()) return true;
+      if (lower.find(w) != std::string_view::npos) return true;
     return false;
   };
   // Death first: "die_hit" is a death; attack before run: "run_attack" strikes.
