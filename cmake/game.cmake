@@ -17,4 +17,7 @@ foreach(dep hf_prefs hf_audio hf_audio_source hf_world hf_ui hf_anim hf_input hf
     list(APPEND HF_GAME_PLATFORM_DEPS ${dep})
   endif()
 endforeach()
-hf_link(hf_game PUBLIC ${HF_GAME_PLATFORM_DEPS})
+target_link_libraries(hf_game PUBLIC ${HF_GAME_PLATFORM_DEPS})
+# Each registers what it stands on first; menus and the player's controls are the two tops.
+set_property(TARGET hf_game PROPERTY HF_REGISTERS
+  menus/register_types.h register_menus_types player/register_types.h register_player_types)

@@ -25,6 +25,9 @@ struct Game {
   ~Game();
 };
 
+/// Adds every component type of the game and the platform to `registry`; start_game calls it.
+void register_game_types(TypeRegistry& registry);
+
 /// Builds the game for `opt`; null with a logged reason when it cannot start.
 std::unique_ptr<Game> start_game(const Options& opt);
 /// Runs a headless game; returns the process exit code.

@@ -16,7 +16,6 @@ void Constants::reflect(hf::Reflect<Constants>& r) {
       .method("_Set_Music_Status", &Constants::_Set_Music_Status)
       .method("_Set_Sensitivity_Bar", &Constants::_Set_Sensitivity_Bar);
 }
-HF_REGISTER_COMPONENT(Constants);
 
 void Constants::on_created() {
   if (_instance.alive() && _instance.get() != this) {

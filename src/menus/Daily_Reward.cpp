@@ -64,7 +64,6 @@ void Daily_Reward::reflect(hf::Reflect<Daily_Reward>& r) {
       .method("StartCounter", &Daily_Reward::StartCounter)
       .method("ButtonClicked", &Daily_Reward::ButtonClicked);
 }
-HF_REGISTER_COMPONENT(Daily_Reward);
 
 hf::LocalDateTime Daily_Reward::now() const {
   const hf::Clock* clock = hf::services().clock;

@@ -35,7 +35,6 @@ void Level_SelectionUI::reflect(hf::Reflect<Level_SelectionUI>& r) {
       .method("ButtonClicked", &Level_SelectionUI::ButtonClicked)
       .method("BasicButtonClick", &Level_SelectionUI::BasicButtonClick);
 }
-HF_REGISTER_COMPONENT(Level_SelectionUI);
 
 void Level_SelectionUI::on_first_run() {
   Menu_Helpers::set_active(LoadingScreen, false);

@@ -29,7 +29,6 @@ void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
       .method("ButtonClicked", &TopBarUI::ButtonClicked)
       .method("ChangeButton", &TopBarUI::ChangeButton);
 }
-HF_REGISTER_COMPONENT(TopBarUI);
 
 void TopBarUI::on_first_run() {
   Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);

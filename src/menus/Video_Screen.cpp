@@ -10,7 +10,6 @@ void Video_Screen::reflect(hf::Reflect<Video_Screen>& r) {
       .field("Failed_Text", &Video_Screen::Failed_Text)
       .method("ButtonClicked", &Video_Screen::ButtonClicked);
 }
-HF_REGISTER_COMPONENT(Video_Screen);
 
 void Video_Screen::on_enabled() {
   Menu_Helpers::set_active(Congrats_Text, true);

@@ -32,7 +32,6 @@ void Sound_Controller::reflect(hf::Reflect<Sound_Controller>& r) {
       .method("play_whistle_fishes", &Sound_Controller::play_whistle_fishes)
       .method("Play_backGroundMusic", &Sound_Controller::Play_backGroundMusic);
 }
-HF_REGISTER_COMPONENT(Sound_Controller);
 
 void Sound_Controller::on_created() {
   hf::Ref<hf::AudioSource> source(object().get_component<hf::AudioSource>());

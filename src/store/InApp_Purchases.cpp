@@ -18,7 +18,6 @@ void InApp_Purchases::reflect(hf::Reflect<InApp_Purchases>& r) {
       .method("ItemClicked", &InApp_Purchases::ItemClicked)
       .method("ItemClick", &InApp_Purchases::ItemClick);
 }
-HF_REGISTER_COMPONENT(InApp_Purchases);
 
 void InApp_Purchases::on_enabled() {
   Menu_Helpers::set_active(unavailable_message, false);

@@ -39,7 +39,6 @@ void Store_ScreenUI::reflect(hf::Reflect<Store_ScreenUI>& r) {
       .method("continueBtn", &Store_ScreenUI::continueBtn)
       .method("popUP_Status", &Store_ScreenUI::popUP_Status);
 }
-HF_REGISTER_COMPONENT(Store_ScreenUI);
 
 void Store_ScreenUI::show_tab(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(ref_Pannles.size())) return;

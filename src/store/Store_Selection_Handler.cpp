@@ -54,7 +54,6 @@ void Store_Selection_Handler::reflect(hf::Reflect<Store_Selection_Handler>& r) {
       .method("Close_Buy_Popup", &Store_Selection_Handler::Close_Buy_Popup)
       .method("Basic_Store_Settings", &Store_Selection_Handler::Basic_Store_Settings);
 }
-HF_REGISTER_COMPONENT(Store_Selection_Handler);
 
 bool Store_Selection_Handler::weapon_owned(int32_t index) const {
   const Store_Inventroy* store = ref_store_Setting.get();

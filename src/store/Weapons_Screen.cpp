@@ -25,7 +25,6 @@ void Weapons_Screen::reflect(hf::Reflect<Weapons_Screen>& r) {
       .method("Set_Weapons", &Weapons_Screen::Set_Weapons)
       .method("close_dialogue", &Weapons_Screen::close_dialogue);
 }
-HF_REGISTER_COMPONENT(Weapons_Screen);
 
 void Weapons_Screen::ButtonClicked(int32_t gunClick) { start_routine(butttonClick(gunClick)); }
 
