@@ -24,6 +24,20 @@ function(hf_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# A folder of links under the build tree that holds only FOLDERS of src/: the include root of a
+# library, so that its files (and those of everything that links it) see these folders and no
+# others of src/. Sets OUT to the root.
+function(hf_include_root name out)
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${ARGN})
+    if(NOT IS_SYMLINK ${root}/${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # hf_library(NAME [DEPS libs...] [REGISTERS header function]): a static library of every .cpp
 # in the calling folder. REGISTERS names the function that adds the library's component types
 # (declared in that header); every test and benchmark program that links the library calls it
@@ -32,7 +46,12 @@ function(hf_library name)
   cmake_parse_arguments(A "" "" "DEPS;REGISTERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # The platform's libraries see platform/ (and what they link), the art its own folder: no
+  # include of a game header can compile in them.
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX MATCH "^[^/]+" top ${rel})
+  hf_include_root(${top} root ${top})
+  target_include_directories(${name} PUBLIC ${root})
   target_compile_options(${name} PRIVATE ${HF_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   if(A_REGISTERS)

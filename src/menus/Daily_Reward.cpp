@@ -8,6 +8,7 @@
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/anim/animator.h"
 #include "platform/core/services.h"
 #include "platform/net/open_url.h"

@@ -6,6 +6,7 @@
 #include "menus/Animal_Selection_Handler.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 
 namespace {

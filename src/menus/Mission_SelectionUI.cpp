@@ -7,6 +7,7 @@
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 

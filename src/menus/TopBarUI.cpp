@@ -9,6 +9,7 @@
 #include "menus/Menu_Helpers.h"
 #include "menus/Setting_Screen.h"
 #include "menus/UIScreens.h"
+#include "menus/menu_managers.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"

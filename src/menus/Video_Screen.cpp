@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "store/Store_Inventroy.h"
 
 void Video_Screen::reflect(hf::Reflect<Video_Screen>& r) {

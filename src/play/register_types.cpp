@@ -57,6 +57,7 @@ void register_play_types(hf::TypeRegistry& registry) {
   registry.add<Introduction_Scene_Controller>("Introduction_Scene_Controller");
   registry.add<Image_Fader>("Image_Fader");
   registry.add<Sound_Controller>("Sound_Controller");
+  Sound_Controller::install_settings_hooks();
   registry.add<UI_helpingHand>("UI_helpingHand");
   registry.add<Scene_Controller>("Scene_Controller");
   registry.add<Change_Texture>("Change_Texture");

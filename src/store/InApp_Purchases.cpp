@@ -4,6 +4,7 @@
 
 #include "ads/Kivo.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/android/java_bridge.h"
 #include "store/Store_Inventroy.h"
 

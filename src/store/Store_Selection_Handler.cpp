@@ -6,6 +6,7 @@
 #include "core/Pref_Keys.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 #include "store/Store_ScreenUI.h"
