@@ -20,6 +20,7 @@
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
+#include "platform/world/world.h"
 #include "platform/scene_render/components.h"
 #include "play/register_types.h"
 #include "player/register_types.h"
@@ -138,6 +139,11 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
     trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
+
+  // The level's physics, stepped with navigation in the Simulate phase.
+  game->physics = std::make_unique<PhysicsWorld>();
+  services().physics = game->physics.get();
+  install_world(engine);
 
   prepare_play(engine, opt.headless);
   if (opt.headless && services().input != nullptr)
