@@ -174,25 +174,14 @@ J terrain_object(const Ground& g) {
                             {"rim_height", cm(d.rim_height)},
                             {"water_level", cm(d.water_level)},
                             {"water", d.water_level > 0.0f}}}});
-  // The collider is the drawn mesh: the same samples and the same diagonal per cell, wound so
-  // its faces look up (navigation only walks faces whose normal points up).
-  const int n = d.resolution + 1;
-  const float cell = d.size / static_cast<float>(d.resolution);
-  const float origin = -0.5f * d.size;
-  J vertices = J::array();
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const float x = origin + static_cast<float>(i) * cell;
-      const float z = origin + static_cast<float>(j) * cell;
-      vertices.push_back(vec(glm::vec3(x, g.samples[static_cast<size_t>(j * n + i)], z)));
-    }
-  J triangles = J::array();
-  for (int j = 0; j < d.resolution; ++j)
-    for (int i = 0; i < d.resolution; ++i) {
-      const int a = j * n + i, b = j * n + i + 1, c = (j + 1) * n + i + 1, e = (j + 1) * n + i;
-      for (int v : {a, c, b, a, e, c}) triangles.push_back(v);
-    }
-  component(o, "Collider", J{{"shape", "mesh"}, {"vertices", std::move(vertices)}, {"triangles", std::move(triangles)}});
+  // The collider is the drawn mesh: the same samples on the same grid, cut along the same
+  // diagonal per cell (the height field collider makes its mesh so).
+  J heights = J::array();
+  for (float h : g.samples) heights.push_back(cm(h));
+  component(o, "Collider", J{{"shape", "heightfield"},
+                             {"heights", std::move(heights)},
+                             {"grid_columns", d.resolution + 1},
+                             {"cell_size", d.size / static_cast<float>(d.resolution)}});
   return o;
 }
 

@@ -19,6 +19,9 @@ void Collider::reflect(Reflect<Collider>& r) {
       .field("height", &Collider::height)
       .field("vertices", &Collider::vertices)
       .field("triangles", &Collider::triangles)
+      .field("heights", &Collider::heights)
+      .field("grid_columns", &Collider::grid_columns)
+      .field("cell_size", &Collider::cell_size)
       .field("is_trigger", &Collider::is_trigger);
 }
 HF_REGISTER_COMPONENT_AS(Collider, "Collider");
@@ -80,6 +83,36 @@ void Collider::set_mesh(std::vector<glm::vec3> mesh_vertices, std::vector<int32_
   rebuild();
 }
 
+bool Collider::expand_heightfield() {
+  const size_t columns = grid_columns > 0 ? static_cast<size_t>(grid_columns) : 0;
+  const size_t rows = columns > 0 ? heights.size() / columns : 0;
+  if (columns < 2 || rows < 2 || rows * columns != heights.size() || !(cell_size > 0.0f) ||
+      !std::isfinite(cell_size)) {
+    spdlog::warn("Collider on '{}': {} heights do not make a grid of {} columns of at least 2 by 2 with a cell of "
+                 "{} m; no body",
+                 object().path(), heights.size(), grid_columns, cell_size);
+    return false;
+  }
+  const float x0 = -0.5f * cell_size * static_cast<float>(columns - 1);
+  const float z0 = -0.5f * cell_size * static_cast<float>(rows - 1);
+  vertices.clear();
+  vertices.reserve(heights.size());
+  for (size_t j = 0; j < rows; ++j)
+    for (size_t i = 0; i < columns; ++i)
+      vertices.emplace_back(x0 + static_cast<float>(i) * cell_size, heights[j * columns + i],
+                            z0 + static_cast<float>(j) * cell_size);
+  triangles.clear();
+  triangles.reserve((rows - 1) * (columns - 1) * 6);
+  const auto n = static_cast<int32_t>(columns);
+  for (int32_t j = 0; j + 1 < static_cast<int32_t>(rows); ++j)
+    for (int32_t i = 0; i + 1 < n; ++i) {
+      const int32_t a = j * n + i, b = a + 1, c = a + n + 1, e = a + n;
+      // Wound so the faces look up: navigation walks only faces whose normal points up.
+      triangles.insert(triangles.end(), {a, c, b, a, e, c});
+    }
+  return true;
+}
+
 void Collider::rebuild() {
   drop_body();
   if (active_and_enabled()) make_body();
@@ -110,6 +143,12 @@ void Collider::make_body() {
     case ColliderShape::Capsule:
       desc.shape = ShapeDesc::capsule(radius * std::max(scale.x, scale.z), height * scale.y);
       break;
+    case ColliderShape::Heightfield:
+      if (!expand_heightfield()) {
+        status_ = PhysicsStatus::BadMesh;
+        return;
+      }
+      [[fallthrough]];
     case ColliderShape::Mesh: {
       scaled.reserve(vertices.size());
       for (const glm::vec3& v : vertices) scaled.push_back(v * transform().lossy_scale());
@@ -129,7 +168,7 @@ void Collider::make_body() {
   }
   motion_ = wanted_motion();
   const Rigidbody* rb = attached_rigidbody();
-  if (shape == ColliderShape::Mesh && motion_ == Motion::Dynamic) {
+  if (is_mesh() && motion_ == Motion::Dynamic) {
     // A triangle soup has no inside, so it cannot be given mass; it rides along instead.
     spdlog::warn("Collider on '{}': a mesh collider cannot be dynamic; it is made kinematic", object().path());
     motion_ = Motion::Kinematic;
@@ -176,7 +215,7 @@ void Collider::push_pose() {
     rebuild();
     return;
   }
-  if (wanted != motion_ && !(shape == ColliderShape::Mesh && wanted == Motion::Dynamic)) {
+  if (wanted != motion_ && !(is_mesh() && wanted == Motion::Dynamic)) {
     world_->set_kinematic(body_, wanted == Motion::Kinematic);
     motion_ = wanted;
   }
@@ -202,7 +241,8 @@ void Collider::pull_pose() {
 void Collider::append_triangles(std::vector<glm::vec3>& out_vertices, std::vector<uint32_t>& out_indices) const {
   const glm::mat4 to_world = transform().local_to_world();
   const auto base = static_cast<uint32_t>(out_vertices.size());
-  if (shape == ColliderShape::Mesh) {
+  // A heightfield's mesh is made with its body; one that made none adds nothing.
+  if (is_mesh()) {
     for (const glm::vec3& v : vertices) out_vertices.push_back(glm::vec3(to_world * glm::vec4(v, 1.0f)));
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
       const int32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
@@ -253,7 +293,7 @@ void Rigidbody::set_kinematic(bool kinematic) {
   is_kinematic = kinematic;
   for (Collider* c : object().get_components<Collider>()) {
     if (!c->has_body() || c->world_ == nullptr) continue;
-    if (c->shape == ColliderShape::Mesh) continue;
+    if (c->is_mesh()) continue;
     c->world_->set_kinematic(c->body_, kinematic);
     c->motion_ = kinematic ? Collider::Motion::Kinematic : Collider::Motion::Dynamic;
   }

@@ -29,7 +29,7 @@ namespace hf {
 
 class Rigidbody;
 
-enum class ColliderShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Mesh = 3 };
+enum class ColliderShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Mesh = 3, Heightfield = 4 };
 
 class Collider : public Component {
  public:
@@ -40,6 +40,14 @@ class Collider : public Component {
   float height = 2.0f;        ///< Capsule, end to end along local y, m. [Limit: >= 0]
   std::vector<glm::vec3> vertices;  ///< Mesh: positions in the object's local space, m.
   std::vector<int32_t> triangles;   ///< Mesh: three vertex indices per triangle. [Limit: each in 0..vertices-1]
+  /// Heightfield: ground heights on a square grid centred on the object, m, row by row along
+  /// +z, each row along +x. The collider is the mesh of that grid, each cell cut along its
+  /// (x0, z0)-(x1, z1) diagonal, as a drawn terrain cuts it; vertices and triangles are made
+  /// from it. A level's ground needs one number a point here instead of a whole mesh in its
+  /// file. [Limit: grid_columns x rows numbers, rows >= 2]
+  std::vector<float> heights;
+  int32_t grid_columns = 0;   ///< Heightfield: samples a row. [Limit: >= 2]
+  float cell_size = 1.0f;     ///< Heightfield: spacing of the samples, m. [Limit: > 0]
   bool is_trigger = false;    ///< Seen only by queries that ask for triggers; stops no shot.
 
   /// Replaces the mesh (a generated terrain, say) and remakes the body.
@@ -72,6 +80,10 @@ class Collider : public Component {
   enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
   Motion wanted_motion() const;
+  bool is_mesh() const { return shape == ColliderShape::Mesh || shape == ColliderShape::Heightfield; }
+  /// Heightfield: fills vertices and triangles from the heights; false (and a warning) when
+  /// the grid does not add up.
+  bool expand_heightfield();
   void make_body();
   void drop_body();
   void push_pose();     ///< Before the step: static and kinematic bodies follow the object.
@@ -117,4 +129,4 @@ class Rigidbody : public Component {
 
 }  // namespace hf
 
-HF_ENUM_NAMES(hf::ColliderShape, {"box", 0}, {"sphere", 1}, {"capsule", 2}, {"mesh", 3});
+HF_ENUM_NAMES(hf::ColliderShape, {"box", 0}, {"sphere", 1}, {"capsule", 2}, {"mesh", 3}, {"heightfield", 4});

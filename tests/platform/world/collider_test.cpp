@@ -1,3 +1,6 @@
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "world_fixture.h"
@@ -143,6 +146,52 @@ TEST_F(WorldTest, BrokenShapesAreRefusedWithAStatusAndNoBody) {
   EXPECT_FALSE(mesh->has_body());
   EXPECT_EQ(mesh->status(), PhysicsStatus::BadMesh);
   frames(2);  // the step copes with bodiless colliders
+}
+
+TEST_F(WorldTest, AHeightfieldIsTheGridOfItsHeightsCutAlongOneDiagonal) {
+  // 3 x 3 samples 2 m apart, centred on the object: corners at x, z = -2 and +2; a hill of 2 m
+  // in the middle and one raised corner, so each cell's diagonal shows in the heights between.
+  SceneObject* o = make("Ground", {10, 0, 10});
+  auto* c = o->add_component<Collider>();
+  c->shape = ColliderShape::Heightfield;
+  c->grid_columns = 3;
+  c->cell_size = 2.0f;
+  c->heights = {0, 0, 0,  0, 2, 0,  0, 0, 4};
+  o->set_active(true);
+  ASSERT_TRUE(c->has_body());
+  EXPECT_EQ(c->triangles.size(), 8u * 3u);
+
+  struct Probe {
+    float x, z, height;
+  };
+  // Cell (0, 0): corners (-2,-2) 0, (0,-2) 0, (0,0) 2, (-2,0) 0, cut from (-2,-2) to (0,0).
+  // Cell (1, 1): corners (0,0) 2, (2,0) 0, (2,2) 4, (0,2) 0, cut from (0,0) to (2,2).
+  for (const Probe& p : {Probe{0, 0, 2}, Probe{-1, -1, 1}, Probe{-0.5f, -1.5f, 0.5f}, Probe{1, 1, 3}, Probe{1.5f, 0.5f, 1.5f},
+                         Probe{-1.9f, 1.9f, 0}}) {
+    const auto hit = ray_cast({10 + p.x, 10, 10 + p.z}, kDown);
+    ASSERT_TRUE(hit.has_value()) << p.x << ", " << p.z;
+    EXPECT_NEAR(hit->point.y, p.height, 1e-4f) << p.x << ", " << p.z;
+    EXPECT_GT(hit->normal.y, 0.0f);
+  }
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  c->append_triangles(vertices, indices);
+  EXPECT_EQ(vertices.size(), 9u);
+  EXPECT_EQ(indices.size(), 24u) << "navigation walks the same triangles";
+
+  // Heights that make no grid are refused by name, with no body.
+  for (auto [columns, count, cell] : {std::tuple{3, 8, 2.0f}, std::tuple{1, 4, 2.0f}, std::tuple{2, 2, 2.0f},
+                                      std::tuple{2, 4, 0.0f}}) {
+    SceneObject* bad = make("Bad");
+    auto* b = bad->add_component<Collider>();
+    b->shape = ColliderShape::Heightfield;
+    b->grid_columns = columns;
+    b->cell_size = cell;
+    b->heights.assign(static_cast<size_t>(count), 1.0f);
+    bad->set_active(true);
+    EXPECT_FALSE(b->has_body()) << columns << " columns of " << count;
+    EXPECT_EQ(b->status(), PhysicsStatus::BadMesh);
+  }
 }
 
 TEST_F(WorldTest, ScaleIsBakedIntoTheShape) {
