@@ -92,6 +92,8 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
   void show_crosshair(bool shown);
   void play_state(const char* state);
   void first_weapon_selection();
+  /// Puts the shooter beside the car's door as if the car stood upright, on the ground there.
+  void step_out_by_the_door();
 
   Layout layout_ = Layout::Driving;
   int32_t layouts_applied_ = 0;
