@@ -42,6 +42,23 @@ constexpr float kStartDrop = 1.2f;
 constexpr float kSpawnNear = 55.0f;
 constexpr float kSpawnFar = 95.0f;
 constexpr float kSpawnArcDegrees = 55.0f;
+// Predators are spawned just beyond their own alarm distance from the start: the player is
+// not upon them the moment they appear, and their first steps (each fresh spawn heads for the
+// common destination for a few seconds) bring a player who waits within their notice as
+// surely as one who drives up.
+constexpr float kStalkNear = 2.0f;
+constexpr float kStalkFar = 5.0f;
+// That ring is narrow, so predators are spread over a wider arc ahead than prey, and where it
+// has no room the ring is widened outwards in steps.
+constexpr float kStalkArcDegrees = 80.0f;
+constexpr float kStalkWidenStep = 4.0f;
+constexpr float kStalkWidenMax = 16.0f;
+// The designed alarm distance, for a creature template that sets none.
+constexpr float kDesignAlarm = 15.0f;
+// Where creatures found standing still gather: in a predator level, between the start and the
+// spawns, so a prowling pack drifts towards the player; in a prey level, further out.
+constexpr float kPredatorMeetAhead = 20.0f;
+constexpr float kPreyMeetAhead = 60.0f;
 // Nothing else is put this close to a spawn, a start or another placed thing.
 constexpr float kKeepClear = 9.0f;
 
@@ -355,6 +372,11 @@ void rewrite_components(J& node, const std::set<std::string>& paths, const std::
 
 }  // namespace
 
+float Templates::alarm_of(const std::string& templ) const {
+  const auto it = alarm.find(templ);
+  return it != alarm.end() ? it->second : kDesignAlarm;
+}
+
 hf::art::TerrainDesc ground_of(const LevelPlan& plan) {
   hf::art::TerrainDesc d;
   d.seed = plan.seed;
@@ -404,8 +426,14 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
   child(world, point("PlayerStart", w.start_position));
   w.start = w.path + "/PlayerStart";
 
-  const glm::vec2 meet = placer.around(start + glm::vec2(0.0f, 60.0f), 0.0f, 20.0f, 12.0f);
+  const bool predators = plan.animal.predator;
+  const glm::vec2 meet = placer.around(start + glm::vec2(0.0f, predators ? kPredatorMeetAhead : kPreyMeetAhead), 0.0f,
+                                       predators ? 8.0f : 20.0f, predators ? 6.0f : 12.0f);
   child(world, point("commonDestination1", g.on(meet)));
+  const float alarm = templates.alarm_of(plan.animal.templ);
+  const float spawn_near = predators ? alarm + kStalkNear : kSpawnNear;
+  const float spawn_far = predators ? alarm + kStalkFar : kSpawnFar;
+  const float spawn_arc = predators ? kStalkArcDegrees : kSpawnArcDegrees;
 
   auto ahead = [&](float r_min, float r_max, float arc_degrees) {
     return [&, r_min, r_max, arc_degrees] {
@@ -415,8 +443,15 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
     };
   };
   for (int e = 1; e <= plan.entries; ++e) {
-    const glm::vec2 spawn = placer.find(ahead(kSpawnNear, kSpawnFar, kSpawnArcDegrees), 14.0f, true,
-                                        [&](glm::vec2 p) { return g.dry_line(start, p); });
+    auto dry_drive = [&](glm::vec2 p) { return g.dry_line(start, p); };
+    // Where the narrow ring of a predator has no room left, a little further out before any
+    // rule of the spot itself is given up (the dry drive there is only a wish).
+    std::optional<glm::vec2> found;
+    for (const bool drive : {true, false})
+      for (float widen = 0.0f; !found && predators && widen <= kStalkWidenMax; widen += kStalkWidenStep)
+        found = placer.try_find(ahead(spawn_near, spawn_far + widen, spawn_arc), 14.0f, true,
+                                drive ? std::function<bool(glm::vec2)>(dry_drive) : nullptr);
+    const glm::vec2 spawn = found ? *found : placer.find(ahead(spawn_near, spawn_far, spawn_arc), 14.0f, true, dry_drive);
     std::vector<glm::vec3> patrol{g.on(spawn + glm::vec2(0.0f, 4.0f))};
     for (int k = 0; k < 3; ++k) patrol.push_back(g.on(placer.around(spawn, 6.0f, 14.0f, 3.0f)));
     const glm::vec2 away = glm::normalize(spawn - start);
