@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/services.h"
+#include "platform/world/collider_group.h"
 #include "platform/world/world.h"
 #include "platform/world/world_registry.h"
 
@@ -59,6 +60,31 @@ Collider::Motion Collider::wanted_motion() const {
 
 BodyPose Collider::object_pose() const {
   return BodyPose{transform().position(), transform().rotation()};
+}
+
+bool Collider::has_body() const {
+  if (const ColliderGroup* g = group_.get()) return g->has_body();
+  return own_body();
+}
+
+BodyHandle Collider::body() const {
+  if (const ColliderGroup* g = group_.get()) return g->body();
+  return body_;
+}
+
+ColliderGroup* Collider::nearest_group() const {
+  for (SceneObject* o = &object(); o != nullptr; o = o->parent())
+    if (ColliderGroup* g = o->get_component<ColliderGroup>()) return g;
+  return nullptr;
+}
+
+ShapeDesc Collider::convex_shape() const {
+  const glm::vec3 scale = abs3(transform().lossy_scale());
+  switch (shape) {
+    case ColliderShape::Sphere: return ShapeDesc::sphere(radius * std::max({scale.x, scale.y, scale.z}));
+    case ColliderShape::Capsule: return ShapeDesc::capsule(radius * std::max(scale.x, scale.z), height * scale.y);
+    default: return ShapeDesc::box(size * 0.5f * scale);
+  }
 }
 
 void Collider::on_enabled() {
@@ -127,21 +153,24 @@ void Collider::make_body() {
     warned_no_world_ = true;
     return;
   }
-  const glm::vec3 scale = abs3(transform().lossy_scale());
-  const float widest = std::max({scale.x, scale.y, scale.z});
+  if (ColliderGroup* group = nearest_group(); group != nullptr && group->accepts(*this)) {
+    // A part of the group's body: the group moves it, so the step need not visit it.
+    group_ = Ref<ColliderGroup>(group);
+    world_detail::colliders().leave(world_slot_);
+    status_ = PhysicsStatus::Ok;
+    group->add(*this);
+    return;
+  }
+  world_detail::colliders().join(this, world_slot_);
   std::vector<glm::vec3> scaled;
   std::vector<uint32_t> indices;
 
   BodyDesc desc;
   switch (shape) {
     case ColliderShape::Box:
-      desc.shape = ShapeDesc::box(size * 0.5f * scale);
-      break;
     case ColliderShape::Sphere:
-      desc.shape = ShapeDesc::sphere(radius * widest);
-      break;
     case ColliderShape::Capsule:
-      desc.shape = ShapeDesc::capsule(radius * std::max(scale.x, scale.z), height * scale.y);
+      desc.shape = convex_shape();
       break;
     case ColliderShape::Heightfield:
       if (!expand_heightfield()) {
@@ -195,14 +224,18 @@ void Collider::make_body() {
 }
 
 void Collider::drop_body() {
+  if (ColliderGroup* group = group_.get()) {
+    group_ = {};
+    group->remove(*this);
+  }
   // The world may have been torn down first (detach_world) or swapped for another.
-  if (has_body() && world_ != nullptr && world_ == services().physics) world_->remove_body(body_);
+  if (own_body() && world_ != nullptr && world_ == services().physics) world_->remove_body(body_);
   body_ = {};
   world_ = nullptr;
 }
 
 void Collider::push_pose() {
-  if (!has_body()) return;
+  if (!own_body()) return;
   if (world_ != services().physics) {  // the world was replaced under us
     body_ = {};
     world_ = nullptr;
@@ -228,7 +261,7 @@ void Collider::push_pose() {
 }
 
 void Collider::pull_pose() {
-  if (!has_body() || motion_ != Motion::Dynamic || world_ != services().physics) return;
+  if (!own_body() || motion_ != Motion::Dynamic || world_ != services().physics) return;
   const auto pose = world_->get_transform(body_);
   if (!pose) return;
   transform().set_position(pose->position);
@@ -277,7 +310,7 @@ void Rigidbody::refresh_colliders() {
   // remaking; one made after it already has the right motion.
   for (Collider* c : object().get_components<Collider>()) {
     c->rigidbody_ = Ref<Rigidbody>(this);
-    if (c->has_body() && (c->motion_ == Collider::Motion::Static) != (c->wanted_motion() == Collider::Motion::Static))
+    if (c->own_body() && (c->motion_ == Collider::Motion::Static) != (c->wanted_motion() == Collider::Motion::Static))
       c->rebuild();
   }
 }
@@ -292,7 +325,7 @@ void Rigidbody::on_disabled() {
 void Rigidbody::set_kinematic(bool kinematic) {
   is_kinematic = kinematic;
   for (Collider* c : object().get_components<Collider>()) {
-    if (!c->has_body() || c->world_ == nullptr) continue;
+    if (!c->own_body() || c->world_ == nullptr) continue;
     if (c->is_mesh()) continue;
     c->world_->set_kinematic(c->body_, kinematic);
     c->motion_ = kinematic ? Collider::Motion::Kinematic : Collider::Motion::Dynamic;
@@ -301,17 +334,17 @@ void Rigidbody::set_kinematic(bool kinematic) {
 
 glm::vec3 Rigidbody::velocity() const {
   const Collider* c = own_collider();
-  if (c == nullptr || !c->has_body() || c->world_ == nullptr) return glm::vec3(0.0f);
+  if (c == nullptr || !c->own_body() || c->world_ == nullptr) return glm::vec3(0.0f);
   return c->world_->get_linear_velocity(c->body_).value_or(glm::vec3(0.0f));
 }
 
 void Rigidbody::set_velocity(glm::vec3 v) {
-  if (Collider* c = own_collider(); c != nullptr && c->has_body() && c->world_ != nullptr)
+  if (Collider* c = own_collider(); c != nullptr && c->own_body() && c->world_ != nullptr)
     c->world_->set_linear_velocity(c->body_, v);
 }
 
 void Rigidbody::add_impulse(glm::vec3 impulse) {
-  if (Collider* c = own_collider(); c != nullptr && c->has_body() && c->world_ != nullptr)
+  if (Collider* c = own_collider(); c != nullptr && c->own_body() && c->world_ != nullptr)
     c->world_->apply_impulse(c->body_, impulse);
 }
 

@@ -27,6 +27,7 @@
 
 namespace hf {
 
+class ColliderGroup;
 class Rigidbody;
 
 enum class ColliderShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Mesh = 3, Heightfield = 4 };
@@ -55,8 +56,14 @@ class Collider : public Component {
   /// Remakes the body from the current fields, scale and layer.
   void rebuild();
 
-  bool has_body() const { return body_ != BodyHandle{}; }
-  BodyHandle body() const { return body_; }
+  /// In physics: a body of its own, or a part of its ColliderGroup's body.
+  bool has_body() const;
+  /// Its body, or its group's.
+  BodyHandle body() const;
+  /// The ColliderGroup nearest above it (its own object's included), or null.
+  ColliderGroup* nearest_group() const;
+  /// Its shape as physics takes it, its object's scale baked in (boxes, spheres, capsules).
+  ShapeDesc convex_shape() const;
   /// Why the last attempt to make the body failed (Ok when it has one or never tried).
   PhysicsStatus status() const { return status_; }
   /// The Rigidbody on this object, or null.
@@ -75,12 +82,14 @@ class Collider : public Component {
 
  private:
   friend class Rigidbody;
+  friend class ColliderGroup;
   friend struct WorldAccess;
 
   enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
   Motion wanted_motion() const;
   bool is_mesh() const { return shape == ColliderShape::Mesh || shape == ColliderShape::Heightfield; }
+  bool own_body() const { return body_ != BodyHandle{}; }
   /// Heightfield: fills vertices and triangles from the heights; false (and a warning) when
   /// the grid does not add up.
   bool expand_heightfield();
@@ -94,6 +103,7 @@ class Collider : public Component {
   /// The Rigidbody of this object, looked up when the body is made and when a Rigidbody
   /// turns up, so the per-frame motion check costs no component search.
   Ref<Rigidbody> rigidbody_;
+  Ref<ColliderGroup> group_;  ///< The group whose body it is a part of, instead of one of its own.
   PhysicsWorld* world_ = nullptr;  ///< The world the body lives in.
   BodyHandle body_{};
   PhysicsStatus status_ = PhysicsStatus::Ok;
