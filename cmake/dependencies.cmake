@@ -29,3 +29,10 @@ if(HF_TESTS OR HF_BENCH)
   find_package(benchmark REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
+
+# The JDK's jni.h and JVM: the Java bridge is compiled against them and tested inside a real JVM
+# (an Android build uses the NDK's jni.h instead). Without a JDK both are left out.
+if(NOT ANDROID)
+  find_package(Java 11 COMPONENTS Development)
+  find_package(JNI COMPONENTS JVM)
+endif()

@@ -8,8 +8,12 @@ HF_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libglm-dev librecast-dev libbullet-dev
   libsqlite3-dev libicu-dev libcurl4-openssl-dev libstb-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev libgl-dev
+  # the Java bridge is compiled against the JDK's jni.h and tested inside its JVM
+  default-jdk-headless
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # the fuzz targets (fuzz/run): clang with libFuzzer and its sanitiser runtimes
+  clang-14 libclang-rt-14-dev lld-14
   # software GL, a virtual display and the fonts every script of the game needs
   xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-noto-core fonts-noto-cjk
 )

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/android/device.h"
 #include "platform/android/java_bridge.h"
 
 namespace Kivo {
@@ -46,7 +47,12 @@ void Sdk::request(const char* method, AdCallback callback) {
     answer(callback, AdState::ERROR);
     return;
   }
-  bridge.call_static_void(kBridgeClass, method, {proxy});
+  if (!bridge.call_static_void(kBridgeClass, method, {proxy})) {
+    // The SDK threw or lacks the method, so it will never report: the caller hears ERROR now
+    // rather than waiting for a video that is not coming.
+    bridge.release_proxy(proxy);
+    answer(callback, AdState::ERROR);
+  }
 }
 
 void Sdk::call(const char* method) {
@@ -100,9 +106,9 @@ void Ad::onModuleFailedEvent(std::string placement, std::string error, bool cach
 }
 
 void Ad::on_first_run() {
-  // The ad plug-in shows full-screen ads in either orientation; the window layer has no
-  // orientation service yet, so the request is only noted.
-  spdlog::debug("Ad: screen orientation set to automatic rotation");
+  // Automatic rotation between the two landscape orientations only: every screen of the game
+  // is laid out for landscape (see docs/decisions.md).
+  hf::request_orientation(hf::OrientationRequest::kAutoRotation);
 }
 
 }  // namespace Kivo

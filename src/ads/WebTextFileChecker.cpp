@@ -73,6 +73,16 @@ std::string WebTextFileChecker::get_gameLink_Url(int32_t lucky_game) const {
 
 std::string WebTextFileChecker::picture_sprite_name(int32_t game) { return "crosspromo/game" + std::to_string(game); }
 
+std::optional<int32_t> WebTextFileChecker::parse_game_count(std::string_view answer) {
+  const std::string_view body = trim(answer);
+  int32_t count = 0;
+  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), count);
+  if (body.empty() || error != std::errc() || end != body.data() + body.size() || count < 0 ||
+      count > kMaxPromotedGames)
+    return std::nullopt;
+  return count;
+}
+
 void WebTextFileChecker::GoToLink(std::string str) { callLink = std::move(str); }
 
 void WebTextFileChecker::OpenRealLink() {
@@ -115,16 +125,14 @@ void WebTextFileChecker::Check_GameCount() {
       checker->count_state_ = CountState::kFailed;
       return;
     }
-    const std::string_view body = trim(answer.body);
-    int32_t count = 0;
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), count);
-    if (body.empty() || error != std::errc() || end != body.data() + body.size() || count < 0 ||
-        count > kMaxPromotedGames) {
+    const std::optional<int32_t> parsed = parse_game_count(answer.body);
+    if (!parsed) {
       spdlog::warn("cross-promotion: {} answered \"{}\", not a game count 0..{}", url,
-                   body.substr(0, 40), kMaxPromotedGames);
+                   trim(answer.body).substr(0, 40), kMaxPromotedGames);
       checker->count_state_ = CountState::kFailed;
       return;
     }
+    const int32_t count = *parsed;
     checker->total_games_Links = count;
     if (count > 0) checker->selected_game = checker->engine().random().range(1, count + 1);
     checker->count_state_ = CountState::kKnown;

@@ -26,6 +26,8 @@
 #include "play/Scene_Controller.h"
 #include "play/UIController.h"
 #include "player/GPButtonsHandler.h"
+#include "player/InputControl.h"
+#include "player/Player_Links.h"
 
 namespace hf::app {
 
@@ -169,8 +171,10 @@ void add_play_options(CLI::App& cli) {
   ParsedPlayOptions& p = parsed();
   p.mission_opt = cli.add_option("--mission", p.mission, "Start straight in this mission's scene (1-3)")
                       ->check(CLI::Range(1, kShippedMissions));
+  // A level on its own names no scene to play it in.
   p.level_opt = cli.add_option("--level", p.level, "Level of that mission to play (1-11)")
-                    ->check(CLI::Range(1, kLevelsPerMission));
+                    ->check(CLI::Range(1, kLevelsPerMission))
+                    ->needs(p.mission_opt);
   p.vehicle_opt = cli.add_option("--vehicle", p.vehicle, "Vehicle: 0-2 a car, 3 the helicopter")
                       ->check(CLI::Range(0, kHelicopter));
   cli.add_flag("--autoplay", play_choice().autoplay,
@@ -378,9 +382,10 @@ void Autoplayer::fight(const Target& target) {
   const float pitch_error = want_pitch - fps->pitch();
   const float turn_yaw = std::clamp(yaw_error, -kMaxTurnDegrees, kMaxTurnDegrees);
   const float turn_pitch = std::clamp(pitch_error, -kMaxTurnDegrees, kMaxTurnDegrees);
-  // Mouse motion turns the view by look_sensitivity degrees a pixel; the axis counts pixels
-  // at kMouseAxisPerPixel.
-  const float sensitivity = std::max(fps->look_sensitivity, 1e-3f);
+  // Mouse motion turns the view by look_sensitivity degrees a pixel, times the player's
+  // sensitivity setting; the axis counts pixels at kMouseAxisPerPixel.
+  const InputControl* controls = Player_Links::input_control();
+  const float sensitivity = std::max(fps->look_sensitivity * (controls != nullptr ? controls->look_scale : 1.0f), 1e-3f);
   in.set_axis("Mouse X", turn_yaw / sensitivity * input_map::kMouseAxisPerPixel);
   in.set_axis("Mouse Y", turn_pitch / sensitivity * input_map::kMouseAxisPerPixel);
   const float left_after = std::max(std::fabs(yaw_error - turn_yaw), std::fabs(pitch_error - turn_pitch));

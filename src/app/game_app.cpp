@@ -10,11 +10,14 @@
 
 #include "app/script_runner.h"
 #include "menus/Application_Quit.h"
+#include "platform/audio/device_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"
+#include "platform/audio_source/audio_mix.h"
 #include "platform/core/services.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
+#include "platform/scene_render/components.h"
 
 namespace hf::app {
 
@@ -53,12 +56,16 @@ Game::~Game() {
 std::unique_ptr<Game> start_game(const Options& opt) {
   auto game = std::make_unique<Game>();
   const std::filesystem::path assets = assets_dir(opt);
+  // First, so the sound device opens on its own thread while everything else starts; a
+  // headless run records what would play instead.
+  if (opt.headless) game->audio = std::make_unique<SilentAudioBackend>();
+  else game->audio = DeviceAudioBackend::start();
 
   const std::filesystem::path prefs_path =
       opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
   PrefsOpenResult opened = Prefs::open(prefs_path);
   if (!opened.prefs) {
-    spdlog::critical("cannot open the preference store '{}': {}", prefs_path.string(), opened.error);
+    spdlog::critical("the game cannot start: {}", opened.error);
     return nullptr;
   }
   game->prefs = std::make_unique<Prefs>(std::move(*opened.prefs));
@@ -66,7 +73,10 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   game->clips = std::make_unique<AudioClipLibrary>(assets / "sounds");
   // The text tables come from the same asset folder as everything else, not the default one.
   Localisation::set_folder(assets / "locales");
-  game->audio = opt.headless ? std::make_unique<SilentAudioBackend>() : make_audio_backend(true);
+  // Made now, as the splash would make it before any level: its creation sets the time scale to
+  // 1, which must not happen when a level started straight from the command line first shows a
+  // label, on its pause panel, and so unpause it.
+  Localisation::instance();
 
   Engine::Config config;
   config.scene_dirs = {assets / "scenes"};
@@ -89,11 +99,26 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     engine.add_system(SystemPhase::Late, "silent audio clock", [silent](float) {
       silent->advance(Engine::current().time().unscaled_delta);
     });
+  if (auto* device = dynamic_cast<DeviceAudioBackend*>(game->audio.get()))
+    // First thing in the frame, so a device that opened since plays what this frame asks for.
+    engine.add_system(SystemPhase::Input, "audio device", [device, was_on = false](float) mutable {
+      device->tick(Engine::current().time().unscaled_delta);
+      // When the device took over, so a recording of the output can be lined up with the trace.
+      if (device->on_device() && !was_on) trace("audio_device_open", {});
+      was_on = device->on_device();
+    });
+  // The player hears from where the screen's camera stands.
+  install_audio_mix(engine, [] {
+    const scene::Camera* c = scene::Camera::on_screen();
+    return c != nullptr ? &c->object() : nullptr;
+  });
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
     trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
 
   prepare_play(engine, opt.headless);
+  if (opt.headless && services().input != nullptr)
+    game->input_modes = std::make_unique<InputModes>(*services().input, nullptr);
   const std::string first = !opt.scene.empty()               ? opt.scene
                             : !engine.build_list().empty() ? engine.build_list().front()
                                                            : std::string();
@@ -118,20 +143,34 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   return game;
 }
 
-int run_headless(const Options& opt) {
-  auto game = start_game(opt);
-  if (!game) return 2;
-  if (play_choice().autoplay) return run_autoplay(*game->engine, opt);
-  if (script_requested()) return run_script_headless(*game->engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
+namespace {
+
+int run_headless_loop(Game& game, const Options& opt) {
+  if (play_choice().autoplay) return run_autoplay(*game.engine, opt);
+  if (script_requested()) return run_script_headless(*game.engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
   const int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
   int64_t ran = 0;
   while (ran < frames && !Application_Quit::requested()) {
-    game->engine->step(opt.dt);
+    game.engine->step(opt.dt);
     ++ran;
   }
-  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'{}", ran, game->engine->time().time,
-               game->engine->active_scene(), ran < frames ? "; the game asked to quit" : "");
+  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'{}", ran, game.engine->time().time,
+               game.engine->active_scene(), ran < frames ? "; the game asked to quit" : "");
   return 0;
+}
+
+}  // namespace
+
+int run_headless(const Options& opt) {
+  auto game = start_game(opt);
+  if (!game) return kExitRefused;
+  const int code = run_headless_loop(*game, opt);
+  // A run asked for a trace that it could not write did not do what it was asked.
+  if (game->engine->tracer().failed()) {
+    spdlog::error("the trace {} is incomplete; the run counts as failed", opt.trace_file);
+    return kExitRefused;
+  }
+  return code;
 }
 
 }  // namespace hf::app

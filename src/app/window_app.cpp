@@ -15,7 +15,11 @@
 #include <spdlog/spdlog.h>
 
 #include "app/game_app.h"
+#include "app/input_modes.h"
+#include "app/lifecycle.h"
+#include "app/script_runner.h"
 #include "core/Pref_Keys.h"
+#include "platform/android/device.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
@@ -81,6 +85,18 @@ std::string missing_display() {
   return why;
 }
 
+// The edges of the screen the widgets keep clear of: what --safe-area asks for (to try a
+// phone's layout on the desktop), else what the device reports.
+void apply_safe_insets(const WindowOptions& win, const Window& window) {
+  const glm::ivec2 px = window.drawable_size();
+  const DeviceInsets d = win.safe_area ? *win.safe_area : device_safe_insets(px.x, px.y);
+  const ui::SafeInsets insets{static_cast<float>(d.left), static_cast<float>(d.top), static_cast<float>(d.right),
+                              static_cast<float>(d.bottom)};
+  if (insets == ui::safe_insets()) return;
+  ui::set_safe_insets(insets);
+  spdlog::info("safe area: {} px left, {} top, {} right, {} bottom kept clear", d.left, d.top, d.right, d.bottom);
+}
+
 ui::PointerPhase pointer_phase(TouchPhase p) {
   switch (p) {
     case TouchPhase::kBegan: return ui::PointerPhase::kDown;
@@ -127,6 +143,9 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     run.why = std::move(why);
     return run;
   }
+  // On a phone the Java bridge and the first orientation must be there before the window is.
+  install_device_java_bridge();
+  request_orientation(OrientationRequest::kLandscape);
   WindowConfig wc;
   wc.width = win.width;
   wc.height = win.height;
@@ -159,6 +178,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   services().input = input.get();
   services().renderer = renderer.get();
   ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
+  apply_safe_insets(win, *window);
 
   // A screenshot run makes no sound: the mixer plays to SDL's dummy device instead of waking
   // the machine's sound system (which on a build server only prints errors).
@@ -175,6 +195,9 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   // Start-up may have made an input service of its own; then that one is fed and latched.
   Input& in = services().input ? *services().input : *input;
   if (&in == input.get()) engine.add_system(SystemPhase::Input, "input", [&in](float) { in.begin_frame(); });
+  // A phone's accelerometer steers the car by tilt; a desktop has none and keeps the keys.
+  if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0 && in.open_sensors() > 0) spdlog::info("accelerometer found: tilt steering on");
+  in.set_orientation(static_cast<ScreenOrientation>(SDL_GetDisplayOrientation(0)));
   // Widgets take fingers before game controls see them: a press on a button claims it.
   static const int kUiOwner = 0;
   const int pointer_listener = in.add_frame_listener([&window](Input& input_now) {
@@ -187,11 +210,19 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     }
   });
 
+  // Captured, the pointer is hidden and every motion looks; SDL keeps it inside the window.
+  auto modes = std::make_unique<InputModes>(in, [](bool captured) {
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0)
+      spdlog::warn("the pointer cannot be {}: {}", captured ? "captured" : "let go", SDL_GetError());
+    trace("relative_mouse", {{"on", SDL_GetRelativeMouseMode() == SDL_TRUE}});
+  });
+
   scene::RenderSystemConfig src;
   src.sprite_dir = assets_dir(opt) / "sprites";
   std::unique_ptr<scene::RenderSystem> render = scene::install_render_system(engine, *renderer, src);
 
   const int64_t frames = opt.frames.value_or(shooting ? 1 : 0);  // 0 = until closed
+  const bool repeatable = shooting || script_requested();
   FrameTimes times;
   double first_frame_ms = -1.0;
   Clock::time_point last = Clock::now();
@@ -201,16 +232,23 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     while (SDL_PollEvent(&e) != 0) {
       if (e.type == SDL_QUIT) running = false;
       if (window->handle_event(e)) ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+        modes->set_focused(false);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) modes->set_focused(true);
       if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.scancode == SDL_SCANCODE_F11) {
         window->toggle_fullscreen();
         ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
         continue;  // The frontend's key, not the game's.
       }
       in.feed_sdl_event(e);
+      handle_app_event(e, engine, *game->prefs);
+      if (e.type == SDL_WINDOWEVENT || e.type == SDL_DISPLAYEVENT) apply_safe_insets(win, *window);
     }
     if (!running) break;
-    if (frame % static_cast<int64_t>(kLanguagePollFrames) == 1)
+    if (frame % static_cast<int64_t>(kLanguagePollFrames) == 1) {
       render->set_culture(culture_of(game->prefs->get_string(Pref_Keys::setlanguage)));
+      apply_safe_insets(win, *window);  // a phone reports its insets once its window is laid out
+    }
 
     // Frame to frame, so the figure includes presenting and any wait for the display.
     const Clock::time_point now = Clock::now();
@@ -218,7 +256,8 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     last = now;
     // The first interval spans start-up and the first frame's model uploads, not play.
     if (frame > 2) times.add(measured * 1000.0);
-    const float dt = shooting ? opt.dt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+    // A screenshot or a script repeats exactly: the fixed frame time, however long drawing takes.
+    const float dt = repeatable ? opt.dt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
     engine.step(dt);
     engine.render();
     const bool last_frame = frames > 0 && frame >= frames;
@@ -242,6 +281,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   times.log(first_frame_ms);
 
   in.remove_frame_listener(pointer_listener);
+  modes.reset();
   render.reset();
   game.reset();  // Clears the services it filled in; ours go with it.
   services() = Services{};

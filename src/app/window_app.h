@@ -2,9 +2,11 @@
 // The window frontend: an SDL window with the OpenGL renderer, the devices fed to the input
 // layer, and the frame loop (events, step with the measured frame time, render, present).
 
+#include <optional>
 #include <string>
 
 #include "app/options.h"
+#include "platform/android/device.h"
 
 namespace hf::app {
 
@@ -13,6 +15,9 @@ struct WindowOptions {
   int width = 1280;        ///< Window width, logical points. [Limit: >= 1]
   int height = 720;        ///< Window height, logical points. [Limit: >= 1]
   bool fullscreen = false; ///< Start in borderless fullscreen (F11 toggles).
+  /// Edges widgets keep clear of, in drawable pixels, instead of what the device reports: a
+  /// phone's notch tried on the desktop.
+  std::optional<DeviceInsets> safe_area;
 };
 
 /// The longest frame the game is stepped by, s: after a stall (a window drag, a debugger) the
@@ -27,7 +32,8 @@ struct WindowRun {
 
 /// Plays the game in a window until it is closed, or until `opt.frames` frames have run. With
 /// `win.screenshot` set the run is repeatable (fixed frame time `opt.dt`, seeded, hidden
-/// window, no vsync) and writes the PNG of its last frame.
+/// window, no vsync) and writes the PNG of its last frame. A scripted run also steps by the
+/// fixed frame time, so it plays the same way however fast the machine draws.
 WindowRun run_window(const Options& opt, const WindowOptions& win);
 
 }  // namespace hf::app

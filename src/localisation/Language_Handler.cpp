@@ -4,6 +4,7 @@
 
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
+#include "localisation/Text_Handler.h"
 #include "localisation/UI_Theme.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/language.h"
@@ -24,6 +25,16 @@ int32_t Language_Handler::find_index(std::string_view name) {
 int32_t Language_Handler::index_of(std::string_view name) {
   const int32_t i = find_index(name);
   return i < 0 ? 0 : i;
+}
+
+int32_t Language_Handler::language_in_use() {
+  const std::string stored = GamePrefs().get_string(Pref_Keys::setlanguage);
+  if (!stored.empty()) return find_index(stored);
+  // The first label of a first start: the game speaks the device's language from its first
+  // screen, not only once the language screen has been opened.
+  const int32_t device = index_of(hf::device_language());
+  GamePrefs().set_string(Pref_Keys::setlanguage, kLanguages[static_cast<size_t>(device)].name);
+  return device;
 }
 
 void Language_Handler::reflect(hf::Reflect<Language_Handler>& r) {
@@ -51,13 +62,15 @@ void Language_Handler::on_first_run() { check_Selected_Language(); }
 void Language_Handler::set_System_Language() {
   const int32_t index = index_of(hf::device_language());
   const LanguageRow& row = kLanguages[static_cast<size_t>(index)];
-  hf::Localisation::instance().change_language(row.code);
-  if (hf::ui::Text* caption = ref_Default_language_Text.get()) caption->set_text(row.caption);
+  if (hf::ui::Text* caption = ref_Default_language_Text.get())
+    show_text_name(caption, "default_language", row.native);
   if (hf::ui::Image* flag = ref_Default_Language_img.get()) {
     if (static_cast<size_t>(index) < flag_sprites.size()) flag->set_sprite(flag_sprites[static_cast<size_t>(index)]);
     else spdlog::warn("{}: Language_Handler has {} flag sprites, no flag for {}", object().path(), flag_sprites.size(), row.name);
   }
-  Change_Lang(index);
+  // Opening the language screen must not undo the player's choice: the device language is
+  // applied only while none is stored.
+  if (find_index(GamePrefs().get_string(Pref_Keys::setlanguage)) < 0) Change_Lang(index);
 }
 
 void Language_Handler::check_Selected_Language() {

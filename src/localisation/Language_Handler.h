@@ -2,7 +2,8 @@
 // The language screen: detects the device language and shows it as the default entry, lets the
 // player pick one of the seven languages, points the localisation kit at it, stores its name
 // under "setlanguage" (the one place every label reads the current language from) and asks
-// every enabled label to refresh.
+// every enabled label to refresh. The device language is the game's language until the player
+// chooses one; a choice once stored is never replaced by it.
 
 #include <array>
 #include <cstdint>
@@ -17,20 +18,20 @@
 struct LanguageRow {
   const char* name;     ///< Stored under "setlanguage", and the device-language name.
   const char* code;     ///< Culture code of the kit's text table.
-  const char* caption;  ///< Caption of the default entry when it is the device language.
+  const char* native;   ///< The language's own name: the default entry names it so.
 };
 
 class Language_Handler : public hf::Component {
  public:
   static constexpr int32_t kLanguageCount = 7;
   static constexpr std::array<LanguageRow, kLanguageCount> kLanguages{{
-      {"English", "en", "Default(English)"},
-      {"Chinese", "zh-CN", "Default(Chinese)"},
-      {"Dutch", "nl", "Default(Dutch)"},
-      {"Japanese", "ja", "Default(Japanese)"},
-      {"Portuguese", "pt-BR", "Default(Portuguese)"},
-      {"French", "fr-FR", "Default(French)"},
-      {"Arabic", "ar", "Default(Arabic)"},
+      {"English", "en", "English"},
+      {"Chinese", "zh-CN", "中文"},
+      {"Dutch", "nl", "Nederlands"},
+      {"Japanese", "ja", "日本語"},
+      {"Portuguese", "pt-BR", "Português"},
+      {"French", "fr-FR", "Français"},
+      {"Arabic", "ar", "العربية"},
   }};
   /// The only stored name that selects right-to-left shaping.
   static constexpr std::string_view kArabic = "Arabic";
@@ -39,19 +40,24 @@ class Language_Handler : public hf::Component {
   static int32_t find_index(std::string_view name);
   /// Row of a stored name, English (0) when it is not in the table.
   static int32_t index_of(std::string_view name);
+  /// Row of the language the labels speak: the stored one (-1 when "setlanguage" holds a name
+  /// not in the table). On a first start nothing is stored yet: the device language is stored
+  /// then (English when the device speaks none of the seven) and its row returned.
+  static int32_t language_in_use();
 
   std::vector<hf::ObjectRef> ref_languages;  ///< 7 entries in table order: an Image, first child a Text.
   std::string normal_Sprite;                 ///< Entry background when not selected.
   std::string selected_Sprite;               ///< Entry background when selected.
   std::vector<std::string> flag_sprites;     ///< 7 flags in table order.
-  hf::Ref<hf::ui::Text> ref_Default_language_Text;  ///< Caption of the default entry.
+  hf::Ref<hf::ui::Text> ref_Default_language_Text;  ///< Caption of the default entry ("default_language").
   hf::Ref<hf::ui::Image> ref_Default_Language_img;  ///< Flag of the default entry.
   int32_t current_lang = 0;  ///< Selected entry. [Limit: 0..6]
   int32_t prev_lang = 0;     ///< Entry selected before. [Limit: 0..6]
 
   /// Selects, applies and stores a language; out-of-range indices are refused with a warning.
   void Change_Lang(int32_t Lang_index);
-  /// Applies the device language (at creation).
+  /// Shows the device language as the default entry (at creation) and applies it when the
+  /// player has no language stored yet.
   void set_System_Language();
   /// Applies the stored language (at first run).
   void check_Selected_Language();

@@ -4,13 +4,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/Pref_Keys.h"
 #include "localisation/Language_Handler.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/arabic.h"
-#include "platform/prefs/prefs.h"
 
 namespace {
+
+// Where a text takes the number or name its label fills in.
+constexpr std::string_view kArgumentMark = "{0}";
 
 // Keys are built once per value: a language change refreshes every label on screen, and
 // making 500 strings for it would be waste.
@@ -31,16 +32,33 @@ const std::string& key_for(E value) {
 
 }  // namespace
 
-void show_localised_text(hf::ui::Text& widget, std::string_view key) {
-  const std::string language = GamePrefs().get_string(Pref_Keys::setlanguage);
+void show_localised_text(hf::ui::Text& widget, std::string_view key, std::string_view argument) {
   hf::Localisation& kit = hf::Localisation::instance();
-  const int32_t row = Language_Handler::find_index(language);
+  const int32_t row = Language_Handler::language_in_use();
   if (row >= 0) kit.change_language(Language_Handler::kLanguages[static_cast<size_t>(row)].code);
-  const bool arabic = language == Language_Handler::kArabic;
-  const std::string_view text = kit.text(key);
+  const bool arabic = row >= 0 && Language_Handler::kLanguages[static_cast<size_t>(row)].name == Language_Handler::kArabic;
+  std::string text(kit.text(key));
+  if (const size_t at = text.find(kArgumentMark); at != std::string::npos) text.replace(at, kArgumentMark.size(), argument);
   if (arabic) widget.text = hf::arabic_display_form(text);
-  else widget.text.assign(text);
+  else widget.text = std::move(text);
   widget.right_to_left = arabic;
+}
+
+void show_text_name(hf::ui::Text* label, std::string_view text_name, std::string_view argument) {
+  if (label == nullptr) return;
+  for (const auto& [name, value] : hf::EnumNames<Text_Handler::Text_Name>::names()) {
+    if (name != text_name) continue;
+    const auto text = static_cast<Text_Handler::Text_Name>(value);
+    if (auto* localised = label->object().get_component<Text_Handler>()) {
+      localised->txt_Name = text;
+      localised->argument = std::string(argument);
+      localised->Update_language_Theme_Meta();
+    } else {
+      show_localised_text(*label, Text_Handler::key_of(text), argument);
+    }
+    return;
+  }
+  label->set_text(std::string(text_name));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -48,6 +66,7 @@ void show_localised_text(hf::ui::Text& widget, std::string_view key) {
 void Text_Handler::reflect(hf::Reflect<Text_Handler>& r) {
   r.field("txt_Name", &Text_Handler::txt_Name)
       .field("ref_font_ID", &Text_Handler::ref_font_ID)
+      .field("argument", &Text_Handler::argument)
       .method("Update_language_Theme_Meta", &Text_Handler::Update_language_Theme_Meta);
 }
 HF_REGISTER_COMPONENT(Text_Handler);
@@ -84,7 +103,7 @@ void Text_Handler::Update_language_Theme_Meta() {
     warned_no_widget_ = true;
     return;
   }
-  show_localised_text(*widget, key_of(txt_Name));
+  show_localised_text(*widget, key_of(txt_Name), argument);
 }
 
 // ---------------------------------------------------------------------------------------------

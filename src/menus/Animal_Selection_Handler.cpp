@@ -79,6 +79,9 @@ void Animal_Selection_Handler::Click_Animal(int32_t animal_no) {
   show_entry(pre_level_Cliked, false);
   current_level_Cliked = animal_no;
   show_entry(current_level_Cliked, true);
+  // The big picture is the highlighted level's animal: the player sees what the level hunts.
+  if (hf::ui::Image* big = animal_Image.get())
+    big->set_sprite(ref_Animals_Details[static_cast<size_t>(animal_no)].ref_animal_sprite);
   Check_Lock(animal_no);
   check_Animal_Name(animal_no + 1);
   click_Effect();

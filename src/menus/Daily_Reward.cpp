@@ -42,7 +42,9 @@ void Daily_Reward::Get_Daily_Bonus::reflect(hf::Reflect<Get_Daily_Bonus>& r) {
       .field("bonus_day_Text", &Get_Daily_Bonus::bonus_day_Text)
       .field("noraml_Sprite", &Get_Daily_Bonus::noraml_Sprite)
       .field("claim_Sprite", &Get_Daily_Bonus::claim_Sprite)
-      .field("reward_Sprite", &Get_Daily_Bonus::reward_Sprite);
+      .field("reward_Sprite", &Get_Daily_Bonus::reward_Sprite)
+      .field("reward_text", &Get_Daily_Bonus::reward_text)
+      .field("claim_button", &Get_Daily_Bonus::claim_button);
 }
 
 void Daily_Reward::reflect(hf::Reflect<Daily_Reward>& r) {
@@ -91,6 +93,24 @@ std::string Daily_Reward::countdown_text(const hf::DateTimeSpan& left) {
                      total % kSecondsPerMinute);
 }
 
+const char* Daily_Reward::reward_caption(item_Type type, int32_t quantity) {
+  // Only what addInventory grants is named: a card must not promise what the claim won't pay.
+  if (quantity <= 0) return nullptr;
+  const bool one = quantity == 1;
+  switch (type) {
+    case item_Type::Coins: return one ? "reward_coins_one" : "reward_coins_other";
+    case item_Type::Cash: return one ? "reward_gems_one" : "reward_gems_other";
+    case item_Type::Medikit: return one ? "reward_medikit_one" : "reward_medikit_other";
+    default: return nullptr;
+  }
+}
+
+void Daily_Reward::show_claim_buttons(int32_t current) {
+  for (size_t i = 0; i < ref_Get_Daily_Bonus.size(); ++i)
+    Menu_Helpers::set_active(ref_Get_Daily_Bonus[i].claim_button, canClaimReward && static_cast<int32_t>(i) == current);
+  claim_shown_ = canClaimReward;
+}
+
 void Daily_Reward::show_countdown(const hf::DateTimeSpan& left) {
   const int64_t seconds = left.total_seconds();
   if (seconds == shown_seconds_) return;
@@ -111,6 +131,7 @@ void Daily_Reward::on_frame() {
       if (auto* button = daily_button->get_component<hf::ui::Button>()) button->set_interactable(true);
       if (auto* anim = daily_button->get_component<hf::Animator>()) anim->set_enabled(true);
     }
+    if (!claim_shown_) show_claim_buttons(Get_Reward_Item());
     return;
   }
   if (isRewardedDialougeActive) {
@@ -120,6 +141,7 @@ void Daily_Reward::on_frame() {
     show_countdown(FutureDate - CurrentDate);
     canClaimReward = false;
   }
+  if (claim_shown_ != canClaimReward) show_claim_buttons(Get_Reward_Item());
   if (daily_button != nullptr) daily_button->set_active(false);
 }
 
@@ -134,6 +156,9 @@ void Daily_Reward::StartCounter(int32_t hours) {
   // and a second tap on it before the lock shows (the reward dialogue keeps the countdown from
   // refreshing) must not pay a second day.
   canClaimReward = false;
+  // The new unlock moment, the next day's position and the reward are stored together: a crash
+  // in the middle never leaves a reward paid twice or a day used up unpaid.
+  hf::PrefsTransaction claim(GamePrefs());
   GamePrefs().set_string(Pref_Keys::FutureDate, "");
   FutureDate = now().plus_seconds(static_cast<int64_t>(hours) * kSecondsPerHour);
   s_Years = std::to_string(FutureDate.year());
@@ -155,6 +180,7 @@ void Daily_Reward::StartCounter(int32_t hours) {
   if (Menu_Helpers::check_index(*this, "ref_Get_Daily_Bonus (button_Clicked_Id)", button_Clicked_Id,
                                 ref_Get_Daily_Bonus.size()))
     addInventory(item_name(ref_Get_Daily_Bonus[static_cast<size_t>(button_Clicked_Id)].selected_Item));
+  claim.commit();
   Menu_Helpers::request_rewarded_video();
   hf::trace("daily_reward_claimed",
             {{"entry", button_Clicked_Id}, {"until", GamePrefs().get_string(Pref_Keys::FutureDate)}});
@@ -204,7 +230,13 @@ void Daily_Reward::CheckDailyBonus() {
     const Get_Daily_Bonus& entry = ref_Get_Daily_Bonus[i];
     if (hf::ui::Button* button = entry.bonus_Button.get()) button->set_interactable(static_cast<int32_t>(i) == current);
     if (hf::ui::Text* day = entry.bonus_day_Text.get()) day->set_text(entry.bonus_day_string);
+    if (hf::ui::Text* reward = entry.reward_text.get()) {
+      const char* caption = reward_caption(entry.selected_Item, entry.bonus_Quantity);
+      reward->set_enabled(caption != nullptr);
+      if (caption != nullptr) Menu_Helpers::show_name(reward, caption, std::to_string(entry.bonus_Quantity));
+    }
   }
+  show_claim_buttons(current);
 }
 
 void Daily_Reward::changeSprite() {

@@ -37,6 +37,8 @@ class Daily_Reward : public hf::Component {
     std::string noraml_Sprite;                  ///< Button picture of an entry not yet claimed.
     std::string claim_Sprite;                   ///< Button picture of a claimed entry.
     std::string reward_Sprite;                  ///< The reward's picture in the reward dialogue.
+    hf::Ref<hf::ui::Text> reward_text;          ///< Names what the entry gives ("+100 coins").
+    hf::ObjectRef claim_button;                 ///< Shown on the entry while it can be claimed.
     static void reflect(hf::Reflect<Get_Daily_Bonus>& r);
   };
 
@@ -86,6 +88,8 @@ class Daily_Reward : public hf::Component {
   /// The countdown text for `left`: whole hours (days included), minutes and seconds, each
   /// without leading zeros ("47:0:0", "5:3:9"); a span already over shows "0:0:0".
   static std::string countdown_text(const hf::DateTimeSpan& left);
+  /// Text name of what an entry gives ("reward_coins_other"), or null when it gives nothing.
+  static const char* reward_caption(item_Type type, int32_t quantity);
 
   static void reflect(hf::Reflect<Daily_Reward>& r);
 
@@ -97,8 +101,10 @@ class Daily_Reward : public hf::Component {
   hf::Routine butttonClick(std::string name);
   hf::LocalDateTime now() const;
   void show_countdown(const hf::DateTimeSpan& left);
+  void show_claim_buttons(int32_t current);
 
   int64_t shown_seconds_ = -1;  ///< Seconds last written to timer_text, so it is rebuilt only when it changes.
+  bool claim_shown_ = false;    ///< canClaimReward as the Claim buttons last showed it.
 };
 
 HF_ENUM_NAMES(Daily_Reward::item_Type, {"None", 0}, {"Coins", 1}, {"Cash", 2}, {"Gems", 3}, {"Medikit", 4},

@@ -45,17 +45,8 @@ void show_screen(const hf::Component& who, int32_t index) {
                 index);
 }
 
-void show_name(hf::ui::Text* label, std::string_view name) {
-  if (label == nullptr) return;
-  auto* localised = label->object().get_component<Text_Handler>();
-  if (localised != nullptr)
-    for (const auto& [text_name, value] : hf::EnumNames<Text_Handler::Text_Name>::names())
-      if (text_name == name) {
-        localised->txt_Name = static_cast<Text_Handler::Text_Name>(value);
-        localised->Update_language_Theme_Meta();
-        return;
-      }
-  label->set_text(std::string(name));
+void show_name(hf::ui::Text* label, std::string_view name, std::string_view argument) {
+  show_text_name(label, name, argument);
 }
 
 void request_interstitial() {

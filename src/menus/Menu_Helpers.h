@@ -52,9 +52,9 @@ MainMenuUI* main_menu();
 /// Shows screen `index` on the menu's screen navigator; logs when there is none.
 void show_screen(const hf::Component& who, int32_t index);
 
-/// Writes `name` into `label`: through the label's Text_Handler, in the player's language, when
-/// `name` is one of its text names ("lion", "jeep"), else as it stands. Null labels are skipped.
-void show_name(hf::ui::Text* label, std::string_view name);
+/// Writes `name` into `label` in the player's language when it is a text name ("lion",
+/// "not_enough_coins"; show_text_name of Text_Handler.h), else as it stands.
+void show_name(hf::ui::Text* label, std::string_view name, std::string_view argument = {});
 
 /// Asks the mobile-ads component on the scene object "Admob" for an interstitial or a rewarded
 /// video; no result is awaited.

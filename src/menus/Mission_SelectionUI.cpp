@@ -78,8 +78,12 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
     // Bought, not entered: the player clicks the now open mission to play it.
     mission.is_Available = true;
     Menu_Helpers::set_active(mission.ref_lockImg, false);
-    store->Consume_Total_Gold(mission.price);
-    Game_Controller::Instance().unlockMissionNO(missionNO);
+    {
+      hf::PrefsTransaction purchase(GamePrefs());  // the gold and the mission, together or not at all
+      store->Consume_Total_Gold(mission.price);
+      Game_Controller::Instance().unlockMissionNO(missionNO);
+      purchase.commit();
+    }
     hf::trace("mission_bought", {{"mission", missionNO}, {"price", mission.price}});
     show_popup(kBoughtHeading, kBoughtMessage);
   } else {
@@ -88,8 +92,8 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
 }
 
 void Mission_SelectionUI::show_popup(const char* heading, const char* message) {
-  if (hf::ui::Text* t = ref_heading.get()) t->set_text(heading);
-  if (hf::ui::Text* t = ref_msg.get()) t->set_text(message);
+  Menu_Helpers::show_name(ref_heading.get(), heading);
+  Menu_Helpers::show_name(ref_msg.get(), message);
   Menu_Helpers::set_active(ref_popUP, true);
 }
 

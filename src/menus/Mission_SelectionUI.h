@@ -19,10 +19,11 @@ class Mission_SelectionUI : public hf::Component {
     static void reflect(hf::Reflect<Missions_Meta>& r);
   };
 
-  static constexpr const char* kBoughtHeading = "Congratulation";
-  static constexpr const char* kBoughtMessage = "You have successfully unlocked the next Mission.";
-  static constexpr const char* kPoorHeading = "Not enough Coins";
-  static constexpr const char* kPoorMessage = "Go to sotre and purchase some Coins.";
+  // The pop-up's texts, by text name: they show in the player's language.
+  static constexpr const char* kBoughtHeading = "congratsh";
+  static constexpr const char* kBoughtMessage = "mission_unlocked";
+  static constexpr const char* kPoorHeading = "not_enough_coins";
+  static constexpr const char* kPoorMessage = "go_to_store_for_coins";
 
   int32_t availableMissions = 0;  ///< Open missions, read when created. [Limit: 0..entries]
   hf::ObjectRef ref_popUP;        ///< The purchase result pop-up.

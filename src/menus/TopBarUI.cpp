@@ -7,7 +7,9 @@
 #include "core/Pref_Keys.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/Setting_Screen.h"
 #include "menus/UIScreens.h"
+#include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"
 #include "play/Back_Key.h"
@@ -22,6 +24,7 @@ void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
       .field("ExitButton", &TopBarUI::ExitButton)
       .field("Gold_text", &TopBarUI::Gold_text)
       .field("Gems_Text", &TopBarUI::Gems_Text)
+      .field("more_games_buttons", &TopBarUI::more_games_buttons)
       .method("UpdateTopbar", &TopBarUI::UpdateTopbar)
       .method("ButtonClicked", &TopBarUI::ButtonClicked)
       .method("ChangeButton", &TopBarUI::ChangeButton);
@@ -31,6 +34,8 @@ HF_REGISTER_COMPONENT(TopBarUI);
 void TopBarUI::on_first_run() {
   Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);
   UpdateTopbar();
+  const bool promoting = hf::crosspromo_settings().enabled();
+  for (const hf::ObjectRef& button : more_games_buttons) Menu_Helpers::set_active(button, promoting);
 }
 
 void TopBarUI::on_enabled() {
@@ -90,6 +95,15 @@ void TopBarUI::on_frame() {
 }
 
 void TopBarUI::back_key() {
+  // With the settings open the key closes them, as their OK does, rather than opening the exit
+  // dialog on top.
+  if (MainMenuUI* menu = Menu_Helpers::main_menu()) {
+    hf::SceneObject* settings = menu->SettingDialouge.get();
+    if (settings != nullptr && settings->active_in_hierarchy()) {
+      if (auto* screen = settings->get_component<Setting_Screen>()) screen->ButtonClicked("OK");
+      return;
+    }
+  }
   Menu_Helpers::button_sound();
   const hf::SceneObject* exit = ExitButton.get();
   if (exit != nullptr && exit->active_self()) {

@@ -2,10 +2,13 @@
 // The bar above every menu screen: Back or Exit (Exit exactly while the main menu is shown),
 // the gold counter, and shortcuts to the store, the free coins and the maker's other games. It
 // also answers the device back key: on the main menu it opens the exit dialogue, elsewhere it
-// goes back one screen.
+// goes back one screen. The "More Games" buttons (this bar's and the main menu's, which do the
+// same) show only when a promotion server is set: without one the maker's games are not ours
+// to advertise from here, and a button that leads nowhere is worse than none.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "menus/ActionHandler.h"
 #include "platform/core/engine.h"
@@ -20,6 +23,8 @@ class TopBarUI : public hf::Component {
   hf::ObjectRef ExitButton;         ///< Shown on the main menu.
   hf::Ref<hf::ui::Text> Gold_text;  ///< The gold balance, plain decimal.
   hf::Ref<hf::ui::Text> Gems_Text;  ///< A gems counter the bar does not write.
+  /// Every "More Games" button: hidden when the game has no promotion server set.
+  std::vector<hf::ObjectRef> more_games_buttons;
 
   /// Writes the stored gold into the counter.
   void UpdateTopbar();

@@ -1,8 +1,10 @@
 #pragma once
 // The level-complete panel: shows the level's results, applies the unlock rule and pays the
 // score out as gold. The unlock rule runs every time the panel is shown, and once more on its
-// first run when the store inventory is alive (which matters only at level 5 of the newest
-// mission); the gold is paid once, on that first run, which also stops time.
+// first run (which matters only at level 5 of the newest mission: the first call opens the next
+// mission, the second the next level); the gold is paid once, on that first run, which also
+// stops time. The first showing's unlocks and the gold are one preference transaction, made
+// on that first run.
 
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
@@ -21,4 +23,7 @@ class GameCompletePanel : public hf::Component {
  protected:
   void on_enabled() override;
   void on_first_run() override;
+
+ private:
+  bool paid_ = false;  ///< The first run's pay-out is done; later showings unlock on their own.
 };

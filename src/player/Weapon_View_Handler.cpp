@@ -8,8 +8,10 @@
 
 #include "art/model_builder.h"
 #include "art/props.h"
+#include "core/Game_Controller.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/scene_render/components.h"
+#include "play/UIController.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ namespace {
 // view; the long sniper sits further back so its muzzle stays in view. The bow is drawn at
 // archery size and would fill the view's height: it is held smaller, further out and canted,
 // and the crossbow's wide prod is held a little smaller so it does not cross the crosshair.
-constexpr std::array<Weapon_View_Handler::Weapon_Look, 8> kWeapons = {{
+// The Magnum is a pistol with a heavier kick; the elephant gun a long rifle that kicks hardest.
+constexpr std::array<Weapon_View_Handler::Weapon_Look, 10> kWeapons = {{
     {"rifle", "rifle", {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.035f, 4.0f},
     {"sniper", "sniper", {0.0f, 0.0f, -0.03f}, 1.0f, 0.0f, 0.06f, 7.0f},
     {"shotgun", "shotgun", {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.07f, 9.0f},
@@ -28,6 +31,8 @@ constexpr std::array<Weapon_View_Handler::Weapon_Look, 8> kWeapons = {{
     {"bow", "bow", {-0.04f, 0.05f, 0.12f}, 0.5f, 20.0f, 0.01f, 1.0f},
     {"crossbow", "crossbow", {0.0f, 0.01f, 0.04f}, 0.8f, 0.0f, 0.025f, 3.0f},
     {"assault", "assault", {0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 0.025f, 2.5f},
+    {"magnum", "pistol", {-0.02f, 0.04f, 0.06f}, 1.1f, 0.0f, 0.05f, 16.0f},
+    {"elephant_gun", "rifle", {0.0f, 0.0f, -0.02f}, 1.1f, 0.0f, 0.09f, 12.0f},
 }};
 
 // Turns each flash about the barrel by the golden angle from the last, so no two shots in a
@@ -102,7 +107,8 @@ void Weapon_View_Handler::put_away() {
   place_model();
 }
 
-void Weapon_View_Handler::take_in_hand(const std::string& weapon_name) {
+void Weapon_View_Handler::take_in_hand(const hf::FpsWeapon& weapon) {
+  const std::string& weapon_name = weapon.name;
   std::optional<Weapon_Look> look = look_of(weapon_name);
   if (!look) {
     if (warned_weapon_ != weapon_name)
@@ -120,6 +126,9 @@ void Weapon_View_Handler::take_in_hand(const std::string& weapon_name) {
   shown_weapon_ = weapon_name;
   show_flash(false);
   kick_ = 0.0f;
+  // The HUD shows the new weapon's rounds in the frame it comes into view.
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get())
+    hud->set_Ammos_Status(weapon.bullets_left, weapon.reserve_ammo);
 }
 
 void Weapon_View_Handler::show_flash(bool shown) {
@@ -147,13 +156,18 @@ void Weapon_View_Handler::on_late_frame() {
     seen_shots_ = weapons != nullptr ? weapons->shots_fired() : -1;
     return;
   }
-  if (held->name != shown_weapon_) take_in_hand(held->name);
+  if (held->name != shown_weapon_) take_in_hand(*held);
+  // Through a scope the weapon is out of sight: the scope's picture is the view.
+  const bool scoped = weapons->scoped();
+  if (hf::scene::MeshRenderer* mesh = mesh_of(&object()); mesh != nullptr && mesh->enabled() == scoped)
+    mesh->set_enabled(!scoped);
+  if (scoped) show_flash(false);
 
   const double now = engine().time().time;
   const int32_t shots = weapons->shots_fired();
   if (seen_shots_ >= 0 && shots > seen_shots_) {
     kick_ = 1.0f;
-    if (held->kind != hf::FpsWeapon::Kind::Arrow && ref_Flash.get() != nullptr) {
+    if (held->kind != hf::FpsWeapon::Kind::Arrow && ref_Flash.get() != nullptr && !scoped) {
       flash_since_ = now;
       hf::SceneObject* flash = ref_Flash.get();
       const float roll = std::fmod(kFlashRollDegrees * static_cast<float>(shots), 360.0f);

@@ -4,6 +4,7 @@
 
 #include "ads/Kivo.h"
 #include "menus/Menu_Helpers.h"
+#include "platform/android/java_bridge.h"
 #include "store/Store_Inventroy.h"
 
 void InApp_Purchases::ref_IAP_Meta::reflect(hf::Reflect<ref_IAP_Meta>& r) {
@@ -12,11 +13,17 @@ void InApp_Purchases::ref_IAP_Meta::reflect(hf::Reflect<ref_IAP_Meta>& r) {
 
 void InApp_Purchases::reflect(hf::Reflect<InApp_Purchases>& r) {
   r.field("ref_IAP_Data", &InApp_Purchases::ref_IAP_Data)
+      .field("unavailable_message", &InApp_Purchases::unavailable_message)
       .method("SetDefaultValues", &InApp_Purchases::SetDefaultValues)
       .method("ItemClicked", &InApp_Purchases::ItemClicked)
       .method("ItemClick", &InApp_Purchases::ItemClick);
 }
 HF_REGISTER_COMPONENT(InApp_Purchases);
+
+void InApp_Purchases::on_enabled() {
+  Menu_Helpers::set_active(unavailable_message, false);
+  SetDefaultValues();
+}
 
 void InApp_Purchases::SetDefaultValues() {
   const Store_Inventroy* store = Menu_Helpers::store_inventory();
@@ -27,7 +34,7 @@ void InApp_Purchases::SetDefaultValues() {
         object().path(), ref_IAP_Data.size(), packs);
   for (size_t i = 0; i < ref_IAP_Data.size(); ++i) {
     const ref_IAP_Meta& row = ref_IAP_Data[i];
-    if (hf::ui::Text* t = row.Product_Price.get()) t->set_text(kRewardText);
+    Menu_Helpers::show_name(row.Product_Price.get(), kRewardText);
     if (hf::ui::Text* t = row.Product_Quantity.get(); t != nullptr && i < packs)
       t->set_text(std::to_string(store->ref_IAP_Data[i].Product_Quantity));
   }
@@ -36,10 +43,32 @@ void InApp_Purchases::SetDefaultValues() {
 void InApp_Purchases::ItemClicked(int32_t Product_Id) {
   hf::Ref<InApp_Purchases> self(this);
   Kivo::Sdk::showVideo([self, Product_Id](Kivo::AdState state) {
-    // Only a finished video earns the pack; shown, closed, clicked and failed earn nothing.
-    if (state != Kivo::AdState::SUCC) return;
-    if (InApp_Purchases* packs = self.get()) packs->ItemClick(Product_Id);
+    InApp_Purchases* packs = self.get();
+    if (packs == nullptr) return;
+    // Only a finished video earns the pack; shown, closed and clicked earn nothing. A failed
+    // one says so: a tap that does nothing looks like a broken button.
+    if (state == Kivo::AdState::ERROR) packs->video_unavailable();
+    if (state == Kivo::AdState::SUCC) packs->ItemClick(Product_Id);
   });
+}
+
+void InApp_Purchases::video_unavailable() {
+  hf::SceneObject* message = unavailable_message.get();
+  if (message == nullptr) return;
+  // Off a phone there is no advertising SDK at all; on one, the SDK had no video to show.
+  const char* why = hf::java_bridge().running_on_android() ? "videoisnotavailable" : "videos_unavailable_here";
+  hf::ui::Text* text = message->get_component<hf::ui::Text>();
+  if (text == nullptr && !message->transform().children().empty())
+    text = message->transform().children().front()->object().get_component<hf::ui::Text>();
+  Menu_Helpers::show_name(text, why);
+  message->set_active(true);
+  hf::trace("video_unavailable", {{"message", why}});
+  start_routine(hide_message(++message_serial_));
+}
+
+hf::Routine InApp_Purchases::hide_message(int32_t serial) {
+  co_await hf::wait_seconds(kMessageSeconds);
+  if (serial == message_serial_) Menu_Helpers::set_active(unavailable_message, false);
 }
 
 void InApp_Purchases::ItemClick(int32_t Product_Id) { start_routine(grant(Product_Id)); }

@@ -1,6 +1,7 @@
 #pragma once
 // The free-currency packs, screen 4. Packs are not sold: each is earned by watching a rewarded
 // video, and the pack's gold is paid half a second after the advertising SDK reports success.
+// When no video can be had (always, off a phone) a short message says so instead of nothing.
 
 #include <cstdint>
 #include <vector>
@@ -10,10 +11,12 @@
 
 class InApp_Purchases : public hf::Component {
  public:
-  /// The reward wording of every pack, in every language ("watch a video for a reward").
-  static constexpr const char* kRewardText = "看视频得奖励";
+  /// Text name of every pack's reward wording ("watch a video for a reward").
+  static constexpr const char* kRewardText = "watch_video_reward";
   /// From the video's success to the gold, game time.
   static constexpr float kGrantDelay = 0.5f;
+  /// How long the no-video message stays up: long enough to read a short sentence twice.
+  static constexpr float kMessageSeconds = 2.5f;
 
   /// One pack on screen; row i shows the inventory's pack i.
   struct ref_IAP_Meta {
@@ -23,6 +26,8 @@ class InApp_Purchases : public hf::Component {
   };
 
   std::vector<ref_IAP_Meta> ref_IAP_Data;
+  /// Shown for kMessageSeconds when a video cannot be had; its Text (or its first child's) says why.
+  hf::ObjectRef unavailable_message;
 
   /// Fills the labels (each time the panel is shown).
   void SetDefaultValues();
@@ -34,8 +39,12 @@ class InApp_Purchases : public hf::Component {
   static void reflect(hf::Reflect<InApp_Purchases>& r);
 
  protected:
-  void on_enabled() override { SetDefaultValues(); }
+  void on_enabled() override;
 
  private:
   hf::Routine grant(int32_t product_id);
+  void video_unavailable();
+  hf::Routine hide_message(int32_t serial);
+
+  int32_t message_serial_ = 0;  ///< Counts showings, so only the last one's timer hides it.
 };

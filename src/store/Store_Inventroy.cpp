@@ -9,6 +9,7 @@
 #include "menus/Menu_Helpers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_ScreenUI.h"
+#include "store/weapon_table.h"
 
 void Store_Inventroy::Inventory_subTypes::reflect(hf::Reflect<Inventory_subTypes>& r) {
   r.field("inventory_Sub_name", &Inventory_subTypes::inventory_Sub_name)
@@ -52,6 +53,25 @@ HF_REGISTER_COMPONENT(Store_Inventroy);
 namespace {
 hf::Prefs& prefs() { return GamePrefs(); }
 }  // namespace
+
+void Store_Inventroy::on_created() { fill_weapons(); }
+
+void Store_Inventroy::fill_weapons() {
+  if (kWeaponsCategory >= static_cast<int32_t>(ref_Inventory_Types.size())) return;  // on_first_run says so
+  auto& items = ref_Inventory_Types[static_cast<size_t>(kWeaponsCategory)].ref_Inventory_Sub_Types;
+  // A weapon the levels do not carry must not be sold, and every weapon they carry can be.
+  if (items.size() != kWeaponTable.size())
+    spdlog::error(
+        "{} (Store_Inventroy): the weapons category (ref_Inventory_Types[{}]) has {} items for the {} weapons "
+        "of the weapon table; the store sells the table's",
+        object().path(), kWeaponsCategory, items.size(), kWeaponTable.size());
+  items.resize(kWeaponTable.size());
+  for (size_t i = 0; i < kWeaponTable.size(); ++i) {
+    items[i].inventory_Sub_name = std::string(kWeaponTable[i].store_key);
+    items[i].price = kWeaponTable[i].price;
+    items[i].quantity = 1;
+  }
+}
 
 void Store_Inventroy::on_first_run() {
   if (prefs().get_int(Pref_Keys::First_Time, 0) == 0) {
@@ -143,9 +163,12 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
   const bool affordable = gold >= item.price;
   if (Parent_Index == kWeaponsCategory) {
     if (affordable && Get_Weapon_Status(Child_Index) == 0) {
+      // The gold and both ownership keys are stored together or not at all.
+      hf::PrefsTransaction purchase(prefs());
       Set_WeaponsList(Child_Index);
       Consume_Total_Gold(item.price);
       unlockWeapon(item.inventory_Sub_name);
+      purchase.commit();
       Constants::isValidPurchase = true;
       hf::trace("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
       show_result();
@@ -159,8 +182,10 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
     return;
   }
   if (affordable) {
+    hf::PrefsTransaction purchase(prefs());
     Consume_Total_Gold(item.price);
     Set_Inventory(category._PlayerPrefesKey, item.quantity);
+    purchase.commit();
     Constants::isValidPurchase = true;
     hf::trace("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
   } else {

@@ -3,7 +3,8 @@
 // the preference store; nothing is cached, so every read goes to the store and every change is
 // written at once, then announced (ActionHandler::Update_UI) so the gold counter follows in the
 // same frame. It also holds the store's item lists, one generic purchase for them, and the
-// free-currency packs the rewarded videos pay out.
+// free-currency packs the rewarded videos pay out. The weapons it sells are the weapon table's
+// (store/weapon_table.h): the scene gives their tiles, the table their names and prices.
 
 #include <cstdint>
 #include <string>
@@ -49,7 +50,8 @@ class Store_Inventroy : public hf::Component {
   hf::Ref<hf::ui::Text> ref_Madikit_Text;  ///< Medikits owned, rewritten on every refresh.
   int32_t Parent_Index = 0;
   static inline hf::Ref<Store_Inventroy> _instance;
-  std::vector<Inventory_Types> ref_Inventory_Types;  ///< Index = category number.
+  /// Index = category number. The weapons category's names and prices come from the weapon table.
+  std::vector<Inventory_Types> ref_Inventory_Types;
   std::vector<ref_IAP_Meta> ref_IAP_Data;
 
   int32_t Get_Total_Gold() const;
@@ -84,9 +86,11 @@ class Store_Inventroy : public hf::Component {
   static void reflect(hf::Reflect<Store_Inventroy>& r);
 
  protected:
+  void on_created() override;
   void on_first_run() override;
 
  private:
+  void fill_weapons();
   void add_positive(const char* key, int32_t amount);
   void show_result();
 };

@@ -3,10 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 #include "store/Store_ScreenUI.h"
+#include "store/weapon_table.h"
 
 namespace {
 // A picture whose size is not known yet (not loaded, or missing, which the sprite library
@@ -76,10 +79,23 @@ void Store_Selection_Handler::colour_medikit(int32_t index, const glm::vec4& col
 }
 
 void Store_Selection_Handler::show_detail(const std::string& name, const std::string& sprite) {
-  if (hf::ui::Text* t = Object_name.get()) t->set_text(name);
+  Menu_Helpers::show_name(Object_name.get(), name);
   if (hf::ui::Image* image = Object_Image.get()) {
     image->set_sprite(sprite);
     fit_to_picture(*image);
+  }
+}
+
+void Store_Selection_Handler::on_created() {
+  if (ref_weapons_Details.size() != kWeaponTable.size())
+    spdlog::error("{} (Store_Selection_Handler): {} weapon tiles for the {} weapons of the weapon table", object().path(),
+                  ref_weapons_Details.size(), kWeaponTable.size());
+  ref_weapons_Details.resize(kWeaponTable.size());
+  for (size_t i = 0; i < kWeaponTable.size(); ++i) {
+    weapons_Details& weapon = ref_weapons_Details[i];
+    weapon.ref_weapon_name = std::string(kWeaponTable[i].caption);
+    weapon.ref_weapon_id = static_cast<int32_t>(i);
+    weapon.ref_price = kWeaponTable[i].price;
   }
 }
 
@@ -175,9 +191,12 @@ void Store_Selection_Handler::Buy_Click() {
   const int32_t price = ref_weapons_Details[static_cast<size_t>(temp_weapon_no)].ref_price;
   const bool bought = store->Get_Total_Gold() >= price;
   if (bought) {
+    // The gold and both ownership keys are stored together or not at all.
+    hf::PrefsTransaction purchase(GamePrefs());
     store->Set_WeaponsList(temp_weapon_no);
     store->Consume_Total_Gold(price);
     if (const auto* item = store->weapon_item(temp_weapon_no)) store->unlockWeapon(item->inventory_Sub_name);
+    purchase.commit();
     hf::trace("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
   }
   Menu_Helpers::set_active(ref_buy_Popup, true);

@@ -14,16 +14,17 @@ class Store_Inventroy;
 
 class Store_Selection_Handler : public hf::Component {
  public:
+  /// The name, id and price come from the weapon table when the browser is created.
   struct weapons_Details {
-    std::string ref_weapon_name;
-    int32_t ref_weapon_id = 0;  ///< Equals the weapon's position in the list.
-    int32_t ref_price = 0;      ///< Gold the browser's Buy charges. [Limit: >= 0]
+    std::string ref_weapon_name;  ///< Text name of its caption.
+    int32_t ref_weapon_id = 0;    ///< Equals the weapon's position in the list.
+    int32_t ref_price = 0;        ///< Gold the browser's Buy charges. [Limit: >= 0]
     std::string ref_weapon_sprite;
     hf::Ref<hf::ui::Image> ref_weapon_image;  ///< The weapon's tile.
     static void reflect(hf::Reflect<weapons_Details>& r);
   };
   struct Medikit_Details {
-    std::string ref_medikit_name;
+    std::string ref_medikit_name;  ///< Text name of its caption ("medikit_x3").
     int32_t ref_medikit_id = 0;     ///< The item bought within the shown category.
     int32_t ref_medikit_price = 0;  ///< Shown price.
     std::string ref_medikit_sprite;
@@ -31,7 +32,7 @@ class Store_Selection_Handler : public hf::Component {
     static void reflect(hf::Reflect<Medikit_Details>& r);
   };
 
-  hf::Ref<hf::ui::Text> Object_name;
+  hf::Ref<hf::ui::Text> Object_name;  ///< Shows the item's caption in the player's language.
   hf::Ref<hf::ui::Image> Object_Image;  ///< Sized to its picture.
   hf::ObjectRef Buy_Objects;            ///< Buy button and price.
   hf::Ref<hf::ui::Text> object_price;
@@ -40,7 +41,7 @@ class Store_Selection_Handler : public hf::Component {
   bool isweaponactive = false;                 ///< The browser shows weapons (else medikits).
   hf::Ref<Store_Inventroy> ref_store_Setting;  ///< Source of the weapon items.
   hf::ObjectRef Continue_Btn;
-  std::vector<weapons_Details> ref_weapons_Details;  ///< In the weapons category's order.
+  std::vector<weapons_Details> ref_weapons_Details;  ///< In the weapon table's order.
   std::vector<Medikit_Details> ref_Medikit_Details;
   int32_t previous_medikit = 0;
   int32_t current_medikit = 0;
@@ -63,6 +64,7 @@ class Store_Selection_Handler : public hf::Component {
   static void reflect(hf::Reflect<Store_Selection_Handler>& r);
 
  protected:
+  void on_created() override;
   void on_first_run() override;
   void on_enabled() override;
 

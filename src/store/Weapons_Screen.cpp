@@ -55,8 +55,8 @@ hf::Routine Weapons_Screen::butttonClick(int32_t gunClick) {
 }
 
 void Weapons_Screen::show_dialogue(const char* heading, const char* description) {
-  if (hf::ui::Text* t = DialougeHeadingText.get()) t->set_text(heading);
-  if (hf::ui::Text* t = DialougeDescriptionText.get()) t->set_text(description);
+  Menu_Helpers::show_name(DialougeHeadingText.get(), heading);
+  Menu_Helpers::show_name(DialougeDescriptionText.get(), description);
   Menu_Helpers::set_active(IsPurchaseSuccesDialouge, true);
 }
 

@@ -20,10 +20,11 @@ class Weapons_Screen : public hf::Component {
     static void reflect(hf::Reflect<Weapons_Meta>& r);
   };
 
-  static constexpr const char* kPoorHeading = "Not Enough Cash";
-  static constexpr const char* kPoorDescription = "You Dont Have Enough Cash To Buy!";
-  static constexpr const char* kBoughtHeading = "Congratulation";
-  static constexpr const char* kBoughtDescription = "You have successfully bought the weapon.";
+  // The dialogue's texts, by text name: they show in the player's language.
+  static constexpr const char* kPoorHeading = "not_enough_coins";
+  static constexpr const char* kPoorDescription = "not_enough_coins_to_buy";
+  static constexpr const char* kBoughtHeading = "congratsh";
+  static constexpr const char* kBoughtDescription = "weapon_bought";
 
   std::vector<Weapons_Meta> ref_Weapons_Meta;
   hf::ObjectRef IsPurchaseSuccesDialouge;

@@ -319,6 +319,11 @@ TEST_F(CrossPromo, OnlyWebAndStoreLinksAreOpened) {
       EXPECT_TRUE(opened.empty()) << c.link;
     }
   }
+  // A NUL inside the server's answer: as a C string it is "https://exa", a link nobody sent.
+  opened.clear();
+  p.checker->GoToLink(std::string("https://exa\0mple.org/", 22));
+  p.checker->OpenRealLink();
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(CrossPromo, GameAddressesFollowTheServerLayout) {

@@ -97,6 +97,15 @@ TEST_F(Bridge, OffAndroidEveryRequestAnswersErrorAtOnce) {
   EXPECT_EQ(Sdk::getChannel(), Channel::NO);
 }
 
+TEST_F(Bridge, ARequestTheSdkCannotTakeAnswersErrorAtOnceAndDropsItsProxy) {
+  fake_.script_failure(kBridge, "showVideo");
+  Sdk::showVideo(recorder());
+  EXPECT_EQ(results_, std::vector<AdState>{AdState::ERROR}) << "a caller must not wait for a video that never comes";
+  const std::vector<JavaCall> calls = fake_.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_FALSE(fake_.proxy_interface(proxy_of(calls[0])).has_value());
+}
+
 TEST_F(Bridge, TheChannelComesFromTheIntMethod) {
   struct Case {
     std::optional<int> answer;

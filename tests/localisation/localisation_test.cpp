@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/Constants.h"
@@ -19,7 +21,10 @@
 #include "localisation/UI_Theme.h"
 #include "localisation/tittle_Change_Sprite.h"
 #include "platform/kits/localisation/localisation.h"
+#include "platform/locale/arabic.h"
 #include "play/Sound_Controller.h"
+#include "play/UIController.h"
+#include "play/level_banner.h"
 #include "scenery/Surface_Material.h"
 #include "support/game_fixture.h"
 
@@ -102,14 +107,21 @@ TEST(LanguageTable, NamesMatchExactlyAndUnknownOnesMeanEnglish) {
   for (const Case& c : cases) EXPECT_EQ(Language_Handler::index_of(c.name), c.index) << '"' << c.name << '"';
   EXPECT_EQ(Language_Handler::find_index("German"), -1);
   EXPECT_STREQ(Language_Handler::kLanguages[4].code, "pt-BR");
-  EXPECT_STREQ(Language_Handler::kLanguages[6].caption, "Default(Arabic)");
+  EXPECT_STREQ(Language_Handler::kLanguages[6].native, "العربية");
 }
 
 TEST(LanguageTables, EveryTableHoldsEveryKeyAndNothingElse) {
   std::set<std::string> keys;
   for (const auto& [name, value] : EnumNames<TextName>::names()) keys.insert("key_" + name);
   for (const auto& [name, value] : EnumNames<ButtonName>::names()) keys.insert("key_" + name);
-  ASSERT_EQ(keys.size(), 82u) << "63 label and 24 button names, 5 of them shared";
+  ASSERT_EQ(keys.size(), 122u) << "90 label and 37 button names, 5 of them shared";
+  // The HUD writes a few texts by key itself: the goal of each hunt, the level won, the reasons
+  // a level is lost.
+  for (int32_t animal = 0; !LevelBanner::goal_key(animal).empty(); ++animal)
+    keys.insert(std::string(LevelBanner::goal_key(animal)));
+  keys.insert(LevelBanner::kClearKey);
+  for (const char* reason : {"time", "health", "called"}) keys.insert(std::string(UIController::fail_reason_key(reason)));
+  ASSERT_EQ(keys.size(), 122u + 11u + 1u + 2u) << "eleven goals, the level won, two new reasons (and faild)";
 
   const LanguageDataResult english = load_language_data(shipped_locales(), "en");
   ASSERT_TRUE(english.data) << english.error;
@@ -122,6 +134,11 @@ TEST(LanguageTables, EveryTableHoldsEveryKeyAndNothingElse) {
     for (const auto& [key, text] : table.data->texts()) {
       have.insert(key);
       EXPECT_FALSE(text.empty()) << key;
+      // The number or name a label fills in must have its place in every language.
+      const auto english_text = english.data->find(key);
+      if (english_text && english_text->find("{0}") != std::string_view::npos) {
+        EXPECT_NE(text.find("{0}"), std::string::npos) << key;
+      }
       if (english.data->find(key) == text) ++same_as_english;
     }
     for (const std::string& k : keys) EXPECT_TRUE(have.contains(k)) << "missing " << k;
@@ -143,17 +160,18 @@ TEST_F(Localised, KeysAreKeyPlusTheValueName) {
 
 struct DeviceCase {
   const char* locale;
-  const char* stored;
-  const char* caption;
+  const char* stored_before;  ///< "" on a first start.
+  const char* stored_after;
+  const char* native;         ///< The device language's own name, as the default entry names it.
   const char* flag;
 };
 
 class DeviceLanguage : public Localised, public ::testing::WithParamInterface<DeviceCase> {};
 
-TEST_P(DeviceLanguage, IsTheDefaultEntryAndReplacesTheStoredChoice) {
+TEST_P(DeviceLanguage, IsTheDefaultEntryAndTheLanguageUntilThePlayerChoosesOne) {
   const DeviceCase& c = GetParam();
   set_device_locale(c.locale);
-  prefs().set_string(Pref_Keys::setlanguage, "Dutch");
+  if (*c.stored_before != '\0') prefs().set_string(Pref_Keys::setlanguage, c.stored_before);
   SceneObject* screen = engine().create_object("Language screen");
   screen->set_active(false);
   auto* handler = screen->add_component<Language_Handler>();
@@ -163,20 +181,24 @@ TEST_P(DeviceLanguage, IsTheDefaultEntryAndReplacesTheStoredChoice) {
   screen->set_active(true);
   frames(1);
 
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), c.stored);
-  EXPECT_EQ(handler->ref_Default_language_Text->text, c.caption);
+  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), c.stored_after) << "a stored choice is never replaced";
+  const LanguageRow& shown = Language_Handler::kLanguages[static_cast<size_t>(Language_Handler::index_of(c.stored_after))];
+  std::string caption = shipped_text(shown.code, "key_default_language");
+  caption.replace(caption.find("{0}"), 3, c.native);
+  if (std::string_view(shown.name) == Language_Handler::kArabic) caption = arabic_display_form(caption);
+  EXPECT_EQ(handler->ref_Default_language_Text->text, caption);
   EXPECT_EQ(handler->ref_Default_Language_img->sprite, c.flag);
   EXPECT_EQ(Game_Controller::Instance().ref_Language_Handler.get(), handler);
-  EXPECT_EQ(button_sounds(), 2) << "once at creation, once at first run";
+  EXPECT_EQ(button_sounds(), 1) << "the stored language is applied once, at first run";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceLanguage,
-    ::testing::Values(DeviceCase{"de_DE.UTF-8", "English", "Default(English)", "flag_en"},
-                      DeviceCase{"zh_TW.UTF-8", "Chinese", "Default(Chinese)", "flag_zh"},
-                      DeviceCase{"pt_BR.UTF-8", "Portuguese", "Default(Portuguese)", "flag_pt"},
-                      DeviceCase{"ar_EG.UTF-8", "Arabic", "Default(Arabic)", "flag_ar"},
-                      DeviceCase{"C", "English", "Default(English)", "flag_en"}),
+    ::testing::Values(DeviceCase{"de_DE.UTF-8", "", "English", "English", "flag_en"},
+                      DeviceCase{"zh_TW.UTF-8", "", "Chinese", "中文", "flag_zh"},
+                      DeviceCase{"pt_BR.UTF-8", "Dutch", "Dutch", "Português", "flag_pt"},
+                      DeviceCase{"ar_EG.UTF-8", "", "Arabic", "العربية", "flag_ar"},
+                      DeviceCase{"C", "French", "French", "English", "flag_en"}),
     [](const auto& info) {
       std::string name = info.param.locale;
       for (char& ch : name)
@@ -278,13 +300,35 @@ TEST_F(Localised, ScenesNameLabelsByTheirValueNames) {
   EXPECT_NE(refused.message().find("txt_Name"), std::string::npos) << refused.message();
 }
 
-TEST_F(Localised, WithNoStoredLanguageALabelShowsTheKitsCurrentLanguage) {
-  ASSERT_TRUE(Localisation::instance().change_language("pt-BR"));
+TEST_F(Localised, OnAFirstStartTheFirstLabelSpeaksTheDeviceLanguageAndStoresIt) {
+  set_device_locale("ja_JP.UTF-8");
   ui::Text* text = label(TextName::loading);
-  EXPECT_EQ(text->text, shipped_text("pt-BR", "key_loading"));
+  EXPECT_EQ(text->text, shipped_text("ja", "key_loading"));
+  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Japanese");
   prefs().set_string(Pref_Keys::setlanguage, "Klingon");
   UI_Theme::ref_updateAllText();
-  EXPECT_EQ(text->text, shipped_text("pt-BR", "key_loading")) << "an unknown name leaves the kit as it is";
+  EXPECT_EQ(text->text, shipped_text("ja", "key_loading")) << "an unknown name leaves the kit as it is";
+  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Klingon") << "and is not a first start";
+}
+
+TEST_F(Localised, ALabelFillsItsArgumentInEveryLanguage) {
+  SceneObject* o = engine().create_object("Reward");
+  o->set_active(false);
+  auto* text = o->add_component<ui::Text>();
+  o->add_component<Text_Handler>();
+  o->set_active(true);
+  show_text_name(text, "reward_coins_other", "250");
+  for (const LanguageRow& row : Language_Handler::kLanguages) {
+    SCOPED_TRACE(row.name);
+    prefs().set_string(Pref_Keys::setlanguage, row.name);
+    UI_Theme::ref_updateAllText();
+    std::string expected = shipped_text(row.code, "key_reward_coins_other");
+    expected.replace(expected.find("{0}"), 3, "250");
+    if (std::string_view(row.name) == Language_Handler::kArabic) expected = arabic_display_form(expected);
+    EXPECT_EQ(text->text, expected);
+  }
+  show_text_name(text, "no such text");
+  EXPECT_EQ(text->text, "no such text") << "a name that is no text shows as it stands";
 }
 
 TEST_F(Localised, TheOtherSixLanguagesShowTheirTablesUntouched) {
@@ -432,6 +476,71 @@ TEST_F(Localised, SceneryLooksFollowTheLevelAndTheCar) {
   EXPECT_EQ(box->material, "box_b");
   EXPECT_EQ(grass->material, "grass_b");
   EXPECT_EQ(weed->material, "");
+}
+
+
+// A scene's text without a mission's "Levels" object: the level worlds are nine tenths of a
+// mission scene, hold no text, and would make parsing it the slowest step of the whole run.
+std::string without_level_worlds(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string text, line;
+  bool skipping = false;
+  std::vector<std::string> held;
+  while (std::getline(in, line)) {
+    if (!skipping && line == "      \"name\": \"Levels\"," && !held.empty() && held.back() == "    {") {
+      held.pop_back();
+      skipping = true;
+      continue;
+    }
+    if (skipping) {
+      skipping = line != "    },";
+      continue;
+    }
+    held.push_back(line);
+  }
+  for (const std::string& l : held) text += l + "\n";
+  return text;
+}
+
+// A scene's fixed text is read by every player, so a text with a letter in it must be a label
+// (a Text_Handler on its object, or the caption of a Buttons_Handler): only the game's name and
+// the language entries, which name each language in itself, stand as written.
+TEST(ShippedScenes, EveryWordingInThemComesFromTheTextTables) {
+  const std::filesystem::path scenes = std::filesystem::path(HF_SOURCE_DIR) / "assets/scenes";
+  std::ifstream list_in(scenes / "build_list.json");
+  const Json list = Json::parse(list_in);
+  auto has = [](const Json& o, const char* type) {
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.at("type") == type) return true;
+    return false;
+  };
+  auto text_of = [](const Json& o) -> std::string {
+    for (const Json& c : o.value("components", Json::array()))
+      if (c.at("type") == "Text") return c.value("fields", Json::object()).value("text", std::string());
+    return {};
+  };
+  auto wording = [](const std::string& t) {
+    for (unsigned char ch : t)
+      if (std::isalpha(ch) || ch >= 0x80) return true;
+    return false;
+  };
+  for (const Json& name : list.at("scenes")) {
+    SCOPED_TRACE(name.get<std::string>());
+    const Json scene = Json::parse(without_level_worlds(scenes / (name.get<std::string>() + ".json")));
+    std::vector<std::string> fixed;
+    std::function<void(const Json&, const std::string&, bool)> walk = [&](const Json& o, const std::string& path,
+                                                                          bool caption) {
+      const std::string here = path + "/" + o.at("name").get<std::string>();
+      const std::string t = text_of(o);
+      const bool standing = here == "/SplashCanvas/Title" || here.starts_with("/MenuCanvas/Languages/Lang") ||
+                            t == "II";  // the pause sign
+      if (wording(t) && !caption && !has(o, "Text_Handler") && !standing) fixed.push_back(here + " \"" + t + "\"");
+      const Json children = o.value("children", Json::array());
+      for (size_t i = 0; i < children.size(); ++i) walk(children[i], here, i == 0 && has(o, "Buttons_Handler"));
+    };
+    for (const Json& root : scene.at("objects")) walk(root, "", false);
+    EXPECT_THAT(fixed, ::testing::IsEmpty());
+  }
 }
 
 }  // namespace

@@ -180,6 +180,10 @@ TEST_P(DailyGrant, EachItemTypeGrantsItsOwnKind) {
   EXPECT_EQ(prefs().get_int("Madikit", 0) - kits_before, c.kits);
   EXPECT_EQ(prefs().get_int("CurrentItem", -1), 1) << "every kind moves the cycle on";
   EXPECT_TRUE(enabled("Reward/CongratsHeading"));
+  const Daily_Reward::Get_Daily_Bonus& entry = daily().ref_Get_Daily_Bonus[static_cast<size_t>(c.entry)];
+  EXPECT_EQ(Daily_Reward::reward_caption(entry.selected_Item, entry.bonus_Quantity) != nullptr,
+            c.gold + c.gems + c.kits > 0)
+      << "a card names a reward exactly when the claim pays one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, DailyGrant,
@@ -188,6 +192,48 @@ INSTANTIATE_TEST_SUITE_P(Menus, DailyGrant,
                                            GrantCase{"None", 4, 0, 0, 0}, GrantCase{"Armors", 5, 0, 0, 0},
                                            GrantCase{"Missiles", 6, 0, 0, 0}, GrantCase{"AirStrikes", 7, 0, 0, 0}),
                          [](const auto& info) { return std::string(info.param.item); });
+
+
+// The shipped panel: each card says what it gives in the player's language, and only the card
+// that can be claimed now carries a Claim button, which claims it.
+class DailyCards : public MenuTest {
+ protected:
+  std::string card(int day, const char* part) {
+    return "MenuCanvas/DailyPanel/Box/Day" + std::to_string(day) + "/" + part;
+  }
+  std::vector<int> claim_shown() {
+    std::vector<int> out;
+    for (int d = 1; d <= 7; ++d)
+      if (shown(card(d, "Claim"))) out.push_back(d);
+    return out;
+  }
+};
+
+TEST_F(DailyCards, EachCardNamesItsRewardAndOnlyTheClaimableOneOffersClaim) {
+  prefs().set_string("setlanguage", "French");
+  open_menu();
+  tap("MenuCanvas/MainMenu/Daily_Reward");
+  const struct {
+    const char* key;
+    const char* amount;
+  } cards[] = {{"key_reward_coins_other", "100"}, {"key_reward_coins_other", "200"}, {"key_reward_medikit_one", "1"},
+               {"key_reward_gems_other", "5"},    {"key_reward_coins_other", "500"}, {"key_reward_medikit_other", "2"},
+               {"key_reward_coins_other", "1000"}};
+  for (int d = 1; d <= 7; ++d)
+    EXPECT_EQ(text(card(d, "Reward")), table_text("fr-FR", cards[d - 1].key, cards[d - 1].amount)) << "day " << d;
+  EXPECT_THAT(claim_shown(), ::testing::ElementsAre(1));
+  EXPECT_EQ(text(card(1, "Claim/Caption")), table_text("fr-FR", "key_claim"));
+
+  tap(card(1, "Claim"));
+  EXPECT_EQ(gold(), 100);
+  EXPECT_TRUE(shown("MenuCanvas/RewardDialog"));
+  EXPECT_THAT(claim_shown(), ::testing::IsEmpty()) << "claimed: nothing to claim until tomorrow";
+  tap("MenuCanvas/RewardDialog/Box/OK");
+  EXPECT_THAT(claim_shown(), ::testing::IsEmpty());
+  clock().advance_seconds(24 * 3600 + 1);
+  frames(1);
+  EXPECT_THAT(claim_shown(), ::testing::ElementsAre(2));
+}
 
 }  // namespace
 }  // namespace hf::test

@@ -4,12 +4,14 @@
 // audio that records every click, and an input service whose back key the test holds. Buttons are pressed through
 // the widget layer exactly as a finger would, so a covered or hidden button is not pressed.
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
@@ -132,6 +134,13 @@ class MenuTest : public ::testing::Test {
     return out;
   }
   int gold() { return prefs_.get_int("Gold", 0); }
+  /// The shipped table's text for `key` in language `code`, with "{0}" filled by `argument`.
+  static std::string table_text(const char* code, const std::string& key, const std::string& argument = {}) {
+    std::ifstream in(std::string(HF_SOURCE_DIR) + "/assets/locales/" + code + ".json");
+    std::string text = nlohmann::json::parse(in).value(key, std::string("<missing>"));
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, argument);
+    return text;
+  }
 
   /// Holds or lets go of the device back key (Escape), from the next frame on.
   void hold_back_key(bool held) {

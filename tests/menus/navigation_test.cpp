@@ -7,6 +7,8 @@
 #include "menus/TopBarUI.h"
 #include "menus/UIScreens.h"
 #include "menus/menu_fixture.h"
+#include "platform/kits/ads/crosspromo_settings.h"
+#include "platform/net/open_url.h"
 #include "platform/scene_render/components.h"
 #include "store/Store_Inventroy.h"
 
@@ -171,6 +173,60 @@ TEST_F(Navigation, TheGoldCounterFollowsEveryChangeInTheSameFrame) {
   EXPECT_EQ(text("MenuCanvas/TopBar/Gold"), "250");
   store->Consume_Total_Gold(100);
   EXPECT_EQ(text("MenuCanvas/TopBar/Gold"), "150");
+}
+
+// A button's caption says where it leads: every "Get Coins" opens the coin packs, and "Store"
+// is the store's alone.
+TEST_F(Navigation, ButtonsOfOneCaptionLeadToOnePlace) {
+  const std::string get_coins = table_text("en", "key_get_coins");
+  auto leads_to_packs = [&](const std::string& button) {
+    SCOPED_TRACE(button);
+    EXPECT_EQ(text(button + "/Caption"), get_coins);
+    tap(button);
+    EXPECT_EQ(shown_screen(), 4);
+  };
+  leads_to_packs("MenuCanvas/TopBar/IAP");
+  screens().setScreen(5);
+  frames(1);
+  leads_to_packs("MenuCanvas/Vehicles/Store");
+  screens().setScreen(3);
+  frames(1);
+  tap("MenuCanvas/Store/Tabs/Medikit");
+  tap("MenuCanvas/Store/Detail/BuyObjects/Buy");  // no gold: the not-enough dialogue
+  leads_to_packs("MenuCanvas/Store/Result/Box/NotEnough/Store");
+  EXPECT_EQ(text("MenuCanvas/TopBar/Store/Caption"), table_text("en", "key_store"));
+  tap("MenuCanvas/TopBar/Store");
+  EXPECT_EQ(shown_screen(), 3);
+}
+
+// "More Games" (the top bar's and the main menu's) shows only with a promotion server set, and
+// then both open the maker's page.
+TEST_F(Navigation, MoreGamesShowsOnlyWithAPromotionServerAndBothButtonsDoTheSame) {
+  struct Server {
+    Server() {
+      setenv(kCrossPromoBaseEnv, "http://127.0.0.1:9", 1);
+      setenv(kCrossPromoProbeEnv, "http://127.0.0.1:9/", 1);
+    }
+    ~Server() {
+      unsetenv(kCrossPromoBaseEnv);
+      unsetenv(kCrossPromoProbeEnv);
+    }
+  };
+  const char* buttons[] = {"MenuCanvas/TopBar/MoreApps", "MenuCanvas/MainMenu/Game_Featured"};
+  for (const char* b : buttons) EXPECT_FALSE(shown(b)) << b << ": no server, no button";
+  Server server;
+  load("Main_MenuS");
+  std::vector<std::string> opened;
+  set_url_handler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const char* b : buttons) {
+    EXPECT_EQ(text(std::string(b) + "/Caption"), table_text("en", "key_more"));
+    tap(b);
+  }
+  set_url_handler({});
+  EXPECT_THAT(opened, ::testing::ElementsAre(TopBarUI::kMoreAppsLink, TopBarUI::kMoreAppsLink));
 }
 
 }  // namespace

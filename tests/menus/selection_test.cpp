@@ -39,6 +39,7 @@ class Selection : public MenuTest {
   }
   glm::vec4 tile(const std::string& path) { return get<ui::Image>(path)->color; }
   Text_Handler::Text_Name animal_name() { return get<Text_Handler>(std::string(kRow) + "/AnimalName")->txt_Name; }
+  std::string animal_picture() { return get<ui::Image>(std::string(kRow) + "/AnimalImage")->sprite; }
   void open_vehicles() {
     hub().ref_UIScreens->setScreen(5);
     frames(2);
@@ -77,23 +78,25 @@ TEST_F(Selection, AMissionCostingExactlyTheGoldIsBoughtButNotEntered) {
   EXPECT_EQ(prefs().get_int("UnlockedMissions", 0), 2);
   EXPECT_FALSE(shown(mission(2, "Lock")));
   EXPECT_TRUE(shown(std::string(kMissions) + "/Popup"));
-  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Heading"), "Congratulation");
-  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Message"), "You have successfully unlocked the next Mission.");
+  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Heading"), table_text("en", "key_congratsh"));
+  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Message"), table_text("en", "key_mission_unlocked"));
   EXPECT_EQ(hub().selected_Mission, 1) << "bought, not entered";
   tap(std::string(kMissions) + "/Popup/OK");
   tap(mission(2));
   EXPECT_EQ(hub().selected_Mission, 2);
 }
 
-TEST_F(Selection, ShortOfGoldAMissionStaysLocked) {
+TEST_F(Selection, ShortOfGoldAMissionStaysLockedAndThePopUpSaysSoInThePlayersLanguage) {
   prefs().set_int("Gold", 1999);
+  prefs().set_string("setlanguage", "Dutch");
+  load("Main_MenuS");
   open_levels();
   tap(mission(2));
   EXPECT_EQ(gold(), 1999);
   EXPECT_FALSE(prefs().has_key("UnlockedMissions"));
   EXPECT_TRUE(shown(mission(2, "Lock")));
-  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Heading"), "Not enough Coins");
-  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Message"), "Go to sotre and purchase some Coins.");
+  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Heading"), table_text("nl", "key_not_enough_coins"));
+  EXPECT_EQ(text(std::string(kMissions) + "/Popup/Message"), table_text("nl", "key_go_to_store_for_coins"));
 }
 
 TEST_F(Selection, BuyingTheThirdMissionOpensTheSecondToo) {
@@ -115,6 +118,7 @@ TEST_F(Selection, ALockedLevelCanBeClickedButNotPlayed) {
   EXPECT_TRUE(shown(level(4, "Highlight")));
   EXPECT_FALSE(shown(level(1, "Highlight")));
   EXPECT_EQ(animal_name(), Text_Handler::Text_Name::bear);
+  EXPECT_EQ(animal_picture(), "animal_bear") << "the big picture is the level's animal";
   EXPECT_FALSE(shown(std::string(kRow) + "/Next"));
   EXPECT_EQ(tile(level(4)), glm::vec4(0.5f, 0.5f, 0.5f, 1));
   EXPECT_EQ(tile(level(3)), glm::vec4(1));
@@ -125,6 +129,7 @@ TEST_F(Selection, ALockedLevelCanBeClickedButNotPlayed) {
   tap(level(3));
   EXPECT_TRUE(shown(std::string(kRow) + "/Next"));
   EXPECT_EQ(animal_name(), Text_Handler::Text_Name::elephant);
+  EXPECT_EQ(animal_picture(), "animal_elephant");
 }
 
 TEST_F(Selection, ShowingTheRowAgainKeepsItsHighlightButSelectsLevelOne) {
@@ -135,6 +140,7 @@ TEST_F(Selection, ShowingTheRowAgainKeepsItsHighlightButSelectsLevelOne) {
   open_levels();
   EXPECT_EQ(hub().selected_Level, 1);
   EXPECT_TRUE(shown(level(5, "Highlight")));
+  EXPECT_EQ(animal_picture(), "animal_giraffe") << "the picture follows the highlight";
 }
 
 TEST_F(Selection, AVehicleCostingExactlyTheGoldIsNotSold) {

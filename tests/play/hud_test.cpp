@@ -38,15 +38,19 @@ TEST_P(Lost, ShowsTheFailedPanelAndStopsTime) {
   ASSERT_TRUE(hub().ref_gameFailedVideo.alive());
   const double t0 = engine().time().time;
   lose(c.reason);
-  run(1.0);
+  // Health gone plays the hunter's fall first; its end, a frame later, brings the panel.
+  const bool falls = std::string_view(c.reason) == "health";
+  const double fall = falls ? hub().ref_gameFailedVideo->fall_seconds + kFrame : 0.0;
+  run(1.0 + fall);
   auto failed = events("level_failed");
   ASSERT_EQ(failed.size(), 1u) << "only the first losing call counts";
   EXPECT_EQ(failed[0]["reason"], c.reason);
+  EXPECT_EQ(events("fail_cut_scene").size(), falls ? 1u : 0u);
   auto panels = events("panel_shown");
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels[0]["panel"], "failed");
   const double lost_at = failed[0]["t"].get<double>();
-  EXPECT_NEAR(panels[0]["t"].get<double>(), lost_at + 0.24, kFrameSlack);
+  EXPECT_NEAR(panels[0]["t"].get<double>(), lost_at + fall + 0.24, 2 * kFrameSlack);
   if (std::string_view(c.reason) != "time") {
     EXPECT_NEAR(lost_at, t0, 2 * kFrame) << "lost at once (next frame)";
   }
@@ -311,7 +315,7 @@ TEST_F(Hud, TheLevelStartClearsTheCutSceneFlagsAndStopsTheMusic) {
   EXPECT_TRUE(stopped);
 }
 
-// The complete panel on its own: the hub's level and the store's presence decide the unlocks.
+// The complete panel on its own: the hub's level decides the unlocks; the menu's store does not.
 class CompletePanel : public PlayTest {
  protected:
   void SetUp() override {
@@ -337,7 +341,7 @@ class CompletePanel : public PlayTest {
   Recorder* store = nullptr;
 };
 
-TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsOnlyWithTheStore) {
+TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsWithOrWithoutTheStore) {
   for (bool with_store : {false, true}) {
     SCOPED_TRACE(with_store ? "store alive" : "no store");
     prefs().set_int("UnlockedMissions", 1);
@@ -350,9 +354,10 @@ TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsOnlyWithTheStore)
       panel_obj->add_component<GameCompletePanel>();
     }
     panel_obj->set_active(true);
-    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "shown: the next mission opens";
+    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 1) << "nothing is stored before the pay-out";
     frames(1);
-    EXPECT_EQ(prefs().get_int("Mission1Levels", -1), with_store ? 6 : 5);
+    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "the next mission opens with the pay-out";
+    EXPECT_EQ(prefs().get_int("Mission1Levels", -1), 6) << "level 6 opens with the next mission";
     EXPECT_EQ(prefs().get_int("Gold", -1), 57);
     EXPECT_EQ(engine().time_scale(), 0.0f);
     engine().set_time_scale(1.0f);

@@ -42,12 +42,18 @@ class Rewarded : public MenuTest {
   JavaBridge* previous_ = nullptr;
 };
 
-TEST_F(Rewarded, EveryPackShowsTheRewardWordingAndItsGold) {
+TEST_F(Rewarded, EveryPackShowsTheRewardWordingInThePlayersLanguageAndItsGold) {
   const char* gold_of[] = {"250", "500", "1000", "2000"};
-  for (int i = 0; i < 4; ++i) {
-    const std::string pack = std::string(kPacks) + "/Pack" + std::to_string(i);
-    EXPECT_EQ(text(pack + "/Reward"), InApp_Purchases::kRewardText);
-    EXPECT_EQ(text(pack + "/Gold"), gold_of[i]);
+  for (const auto& [language, code] : {std::pair{"English", "en"}, std::pair{"Japanese", "ja"}}) {
+    SCOPED_TRACE(language);
+    prefs().set_string("setlanguage", language);
+    hub().ref_UIScreens->setScreen(4);
+    frames(1);
+    for (int i = 0; i < 4; ++i) {
+      const std::string pack = std::string(kPacks) + "/Pack" + std::to_string(i);
+      EXPECT_EQ(text(pack + "/Reward"), table_text(code, "key_watch_video_reward"));
+      EXPECT_EQ(text(pack + "/Gold"), gold_of[i]);
+    }
   }
 }
 
@@ -99,6 +105,26 @@ TEST_F(Rewarded, OffAndroidTheVideoFailsAtOnceAndNothingIsPaid) {
   run(1.0);
   EXPECT_EQ(gold(), 0);
   EXPECT_TRUE(bridge_.calls().empty());
+}
+
+TEST_F(Rewarded, AVideoThatCannotBeHadSaysSoForAWhile) {
+  const std::string message = std::string(kPacks) + "/Unavailable";
+  EXPECT_FALSE(shown(message));
+  // Off a phone there is no ad SDK; on one, a failed request means no video to show.
+  for (const auto& [on_android, key] : {std::pair{false, "key_videos_unavailable_here"},
+                                        std::pair{true, "key_videoisnotavailable"}}) {
+    SCOPED_TRACE(key);
+    bridge_.set_running_on_android(on_android);
+    if (on_android) report(tap_pack(1), Kivo::AdState::ERROR);
+    else tap(std::string(kPacks) + "/Pack1/Watch");
+    EXPECT_TRUE(shown(message));
+    EXPECT_EQ(text(message + "/Text"), table_text("en", key));
+    run(InApp_Purchases::kMessageSeconds - 0.3);
+    EXPECT_TRUE(shown(message));
+    run(0.4);
+    EXPECT_FALSE(shown(message));
+  }
+  EXPECT_EQ(gold(), 0);
 }
 
 TEST_F(Rewarded, APackOutsideTheInventorysListPaysNothing) {

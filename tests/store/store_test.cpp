@@ -253,12 +253,12 @@ TEST_F(Store, TheWeaponScreenSellsWhatTheGoldCoversAndOtherwiseSaysSo) {
   screen->ButtonClicked(1);
   settle();
   EXPECT_TRUE(dialog->active_self());
-  EXPECT_EQ(heading->get_component<ui::Text>()->text, "Not Enough Cash");
+  EXPECT_EQ(heading->get_component<ui::Text>()->text, table_text("en", "key_not_enough_coins"));
   EXPECT_EQ(gold(), kMagnumPrice - 1);
   prefs().set_int("Gold", kMagnumPrice);
   screen->ButtonClicked(1);
   settle();
-  EXPECT_EQ(heading->get_component<ui::Text>()->text, "Congratulation");
+  EXPECT_EQ(heading->get_component<ui::Text>()->text, table_text("en", "key_congratsh"));
   EXPECT_EQ(gold(), 0);
   EXPECT_EQ(prefs().get_int("Weapon_Magnum", 0), 1);
   EXPECT_EQ(screen->Get_Weapons(), kMagnum);

@@ -43,10 +43,18 @@ bool FakeJavaBridge::running_on_android() const {
   return on_android_;
 }
 
-void FakeJavaBridge::call_static_void(std::string_view class_name, std::string_view method,
+void FakeJavaBridge::script_failure(std::string class_name, std::string method) {
+  std::lock_guard lock(mutex_);
+  failing_.push_back({std::move(class_name), std::move(method), {}, false});
+}
+
+bool FakeJavaBridge::call_static_void(std::string_view class_name, std::string_view method,
                                       const JavaArgs& args) {
   std::lock_guard lock(mutex_);
   calls_.push_back({std::string(class_name), std::string(method), args, false});
+  for (const JavaCall& f : failing_)
+    if (f.class_name == class_name && f.method == method) return false;
+  return true;
 }
 
 std::optional<int> FakeJavaBridge::call_static_int(std::string_view class_name,

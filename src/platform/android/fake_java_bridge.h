@@ -31,6 +31,8 @@ class FakeJavaBridge final : public JavaBridge {
   /// What call_static_int returns for this class and method from now on; unscripted
   /// methods return nullopt, like a method missing on the Java side.
   void script_int(std::string class_name, std::string method, std::optional<int> value);
+  /// Static void calls of this method fail from now on, as when Java throws.
+  void script_failure(std::string class_name, std::string method);
 
   /// Every static call so far, in order. Any thread.
   std::vector<JavaCall> calls() const;
@@ -43,7 +45,8 @@ class FakeJavaBridge final : public JavaBridge {
   bool fire_proxy(ProxyHandle proxy, std::string_view method, int argument);
 
   bool running_on_android() const override;
-  void call_static_void(std::string_view class_name, std::string_view method,
+  /// Records the call; true unless script_failure named it.
+  bool call_static_void(std::string_view class_name, std::string_view method,
                         const JavaArgs& args) override;
   std::optional<int> call_static_int(std::string_view class_name, std::string_view method,
                                      const JavaArgs& args) override;
@@ -61,6 +64,7 @@ class FakeJavaBridge final : public JavaBridge {
   bool on_android_ = true;             ///< Guarded by mutex_.
   std::vector<JavaCall> calls_;        ///< Guarded by mutex_.
   std::vector<ScriptedInt> script_;    ///< Guarded by mutex_.
+  std::vector<JavaCall> failing_;      ///< Class and method only. Guarded by mutex_.
   ProxyTable proxies_;
 };
 

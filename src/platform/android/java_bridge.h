@@ -41,9 +41,9 @@ class JavaBridge {
   virtual bool running_on_android() const = 0;
 
   /// Calls `static void method(args...)` on the class named in Java's dotted form
-  /// ("com.kivo.mini_game.JSBridge"). A missing class or method, or a Java exception, is
-  /// logged and otherwise ignored.
-  virtual void call_static_void(std::string_view class_name, std::string_view method,
+  /// ("com.kivo.mini_game.JSBridge"). False when the call did not complete: no Java side, a
+  /// missing class or method, or a Java exception (logged; the exception goes no further).
+  virtual bool call_static_void(std::string_view class_name, std::string_view method,
                                 const JavaArgs& args) = 0;
 
   /// Calls `static int method(args...)`; nullopt when there is no Java side or the call failed.
@@ -63,7 +63,7 @@ class JavaBridge {
 class NullJavaBridge final : public JavaBridge {
  public:
   bool running_on_android() const override { return false; }
-  void call_static_void(std::string_view, std::string_view, const JavaArgs&) override {}
+  bool call_static_void(std::string_view, std::string_view, const JavaArgs&) override { return false; }
   std::optional<int> call_static_int(std::string_view, std::string_view, const JavaArgs&) override {
     return std::nullopt;
   }

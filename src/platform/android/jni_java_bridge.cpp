@@ -1,4 +1,4 @@
-#if defined(__ANDROID__)
+#if defined(HF_JNI)
 
 #include "platform/android/jni_java_bridge.h"
 
@@ -245,48 +245,49 @@ bool JniJavaBridge::convert_args(JNIEnv* env, const JavaArgs& args, std::string&
   return true;
 }
 
-std::optional<int> JniJavaBridge::call_static(std::string_view class_name, std::string_view method,
-                                              const JavaArgs& args, bool want_int) {
-  if (class_loader_ == nullptr) return std::nullopt;
+JniJavaBridge::CallResult JniJavaBridge::call_static(std::string_view class_name, std::string_view method,
+                                                    const JavaArgs& args, bool want_int) {
+  if (class_loader_ == nullptr) return {};
   JNIEnv* env = env_for_this_thread(vm_);
-  if (env == nullptr) return std::nullopt;
+  if (env == nullptr) return {};
   // Each string argument makes a byte array and a String.
   LocalFrame frame(env, kLocalRefsPerCall + 2 * static_cast<jint>(args.size()));
-  if (!frame.ok()) return std::nullopt;
+  if (!frame.ok()) return {};
   jclass cls = find_class(env, class_name);
-  if (cls == nullptr) return std::nullopt;
+  if (cls == nullptr) return {};
 
   std::string signature;
   std::vector<jvalue> values;
   if (!convert_args(env, args, signature, values)) {
     spdlog::warn("java bridge: {}.{}{} not called", class_name, method, to_string(args));
-    return std::nullopt;
+    return {};
   }
   signature += want_int ? 'I' : 'V';
   const std::string name(method);
   jmethodID id = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
   if (failed(env, fmt::format("no static method {}.{}{}", class_name, method, signature)) || id == nullptr) {
-    return std::nullopt;
+    return {};
   }
   const std::string what = fmt::format("{}.{}{}", class_name, method, to_string(args));
   if (want_int) {
     const jint result = env->CallStaticIntMethodA(cls, id, values.data());
-    if (failed(env, what)) return std::nullopt;
-    return static_cast<int>(result);
+    if (failed(env, what)) return {};
+    return {true, static_cast<int>(result)};
   }
   env->CallStaticVoidMethodA(cls, id, values.data());
-  failed(env, what);
-  return std::nullopt;
+  return {!failed(env, what), 0};
 }
 
-void JniJavaBridge::call_static_void(std::string_view class_name, std::string_view method,
+bool JniJavaBridge::call_static_void(std::string_view class_name, std::string_view method,
                                      const JavaArgs& args) {
-  call_static(class_name, method, args, false);
+  return call_static(class_name, method, args, false).ok;
 }
 
 std::optional<int> JniJavaBridge::call_static_int(std::string_view class_name,
                                                   std::string_view method, const JavaArgs& args) {
-  return call_static(class_name, method, args, true);
+  const CallResult r = call_static(class_name, method, args, true);
+  if (!r.ok) return std::nullopt;
+  return r.value;
 }
 
 ProxyHandle JniJavaBridge::create_proxy(std::string_view interface_name, ProxyHandler handler) {
@@ -325,4 +326,4 @@ void JniJavaBridge::release_proxy(ProxyHandle proxy) {
 
 }  // namespace hf
 
-#endif  // defined(__ANDROID__)
+#endif  // defined(HF_JNI)

@@ -1,34 +1,12 @@
 #pragma once
-// The Android implementation of JavaBridge, over JNI. Compiled only for Android.
+// The Android implementation of JavaBridge, over JNI. Compiled wherever a jni.h is found (HF_JNI):
+// the NDK's on Android, the JDK's on Linux, where tests run it inside a real JVM.
 //
-// What the Java side must provide, in the APK:
-//
-//   package org.huntfall.bridge;
-//
-//   public final class NativeProxy implements java.lang.reflect.InvocationHandler {
-//     private final long id;
-//     private NativeProxy(long id) { this.id = id; }
-//
-//     // Called from native code: an object implementing `iface` whose calls come back to it.
-//     public static Object create(Class<?> iface, long id) {
-//       return java.lang.reflect.Proxy.newProxyInstance(
-//           iface.getClassLoader(), new Class<?>[] {iface}, new NativeProxy(id));
-//     }
-//
-//     @Override public Object invoke(Object proxy, java.lang.reflect.Method m, Object[] args) {
-//       switch (m.getName()) {   // Object's own methods never reach native code
-//         case "equals": return proxy == args[0];
-//         case "hashCode": return System.identityHashCode(proxy);
-//         case "toString": return "NativeProxy#" + id;
-//       }
-//       int argument = (args != null && args.length > 0 && args[0] instanceof Integer)
-//           ? (Integer) args[0] : 0;
-//       nativeInvoke(id, m.getName(), argument);
-//       return null;   // so proxied interface methods must return void
-//     }
-//
-//     private static native void nativeInvoke(long id, String method, int argument);
-//   }
+// The Java side it needs is the game's own org.huntfall.bridge.NativeProxy
+// (android/app/src/main/java/org/huntfall/bridge/NativeProxy.java): an InvocationHandler whose
+// static create(Class<?> iface, long id) makes an object implementing `iface`, and whose every
+// call on that object comes back to native code as nativeInvoke(id, method name, int argument).
+// Proxied interface methods must return void and take no argument or one int.
 //
 // The bridge registers nativeInvoke itself (RegisterNatives), so no exported symbol naming is
 // needed, and the class must survive shrinking (keep it in the ProGuard/R8 rules). Classes
@@ -37,7 +15,7 @@
 //
 // Strings cross as real UTF-8 (decoded by java.lang.String), not JNI's modified UTF-8.
 
-#if defined(__ANDROID__)
+#if defined(HF_JNI)
 
 #include <jni.h>
 
@@ -67,7 +45,7 @@ class JniJavaBridge final : public JavaBridge {
   JniJavaBridge& operator=(const JniJavaBridge&) = delete;
 
   bool running_on_android() const override { return true; }
-  void call_static_void(std::string_view class_name, std::string_view method,
+  bool call_static_void(std::string_view class_name, std::string_view method,
                         const JavaArgs& args) override;
   std::optional<int> call_static_int(std::string_view class_name, std::string_view method,
                                      const JavaArgs& args) override;
@@ -75,8 +53,13 @@ class JniJavaBridge final : public JavaBridge {
   void release_proxy(ProxyHandle proxy) override;
 
  private:
-  std::optional<int> call_static(std::string_view class_name, std::string_view method,
-                                 const JavaArgs& args, bool want_int);
+  /// Whether the call completed, and the int it returned when `want_int`.
+  struct CallResult {
+    bool ok = false;
+    int value = 0;
+  };
+  CallResult call_static(std::string_view class_name, std::string_view method, const JavaArgs& args,
+                         bool want_int);
   jclass find_class(JNIEnv* env, std::string_view dotted_name);
   bool convert_args(JNIEnv* env, const JavaArgs& args, std::string& signature,
                     std::vector<jvalue>& values);
@@ -98,4 +81,4 @@ class JniJavaBridge final : public JavaBridge {
 
 }  // namespace hf
 
-#endif  // defined(__ANDROID__)
+#endif  // defined(HF_JNI)

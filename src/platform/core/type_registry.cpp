@@ -184,6 +184,11 @@ bool read_float(const Json& j, float& out, LoadContext& ctx) {
       ctx.error("number is not finite");
       return false;
     }
+    // Converting a double past float range is undefined, and in practice an infinite speed.
+    if (std::abs(v) > std::numeric_limits<float>::max()) {
+      ctx.error(fmt::format("{} does not fit a 32-bit float", v));
+      return false;
+    }
     out = static_cast<float>(v);
     return true;
   }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -89,6 +91,8 @@ void Input::begin_frame() {
   pending_.swap(waiting_);
 
   mouse_position_ = fed_mouse_position_;
+  focus_lost_ = std::exchange(fed_focus_lost_, false);
+  accelerometer_ = fed_accelerometer_;
   update_axes();
 
   ++listener_depth_;
@@ -266,6 +270,23 @@ float Input::axis(std::string_view name) const {
   return axes_[i];
 }
 
+float Input::gamepad_axis(std::string_view name) const {
+  const int i = input_map::axis_index(name);
+  if (i < 0) {
+    warn_unknown("axis", name);
+    return 0.0f;
+  }
+  return input_map::kAxes[i].kind == input_map::AxisKind::kHeld ? held_sources_[kGamepad][i] : 0.0f;
+}
+
+void Input::set_pointer_lock(bool on) {
+  if (on && left_touching_) {
+    left_touching_ = false;
+    touch_cancel(kMouseTouchId);
+  }
+  pointer_lock_ = on;
+}
+
 int Input::key_index(std::string_view name) const {
   for (size_t i = 0; i < keys_.size(); ++i)
     if (input_map::same_name(keys_[i].name, name)) return static_cast<int>(i);
@@ -370,6 +391,35 @@ void Input::set_screen_size(int width, int height) {
     return;
   }
   screen_ = {width, height};
+}
+
+void Input::lose_focus() {
+  fed_focus_lost_ = true;
+  release_all();  // keys let go while another window has focus never arrive here
+}
+
+void Input::set_accelerometer(glm::vec3 reading) { fed_accelerometer_ = reading; }
+
+std::optional<float> Input::tilt() const {
+  if (!accelerometer_) return std::nullopt;
+  const glm::vec3 a = *accelerometer_;
+  // "Up" in the screen's frame: the device's axes turned with the picture.
+  float across = a.x;
+  switch (orientation_) {
+    case ScreenOrientation::kLandscape: across = -a.y; break;
+    case ScreenOrientation::kLandscapeFlipped: across = a.y; break;
+    case ScreenOrientation::kPortraitFlipped: across = -a.x; break;
+    case ScreenOrientation::kPortrait:
+    case ScreenOrientation::kUnknown: break;
+  }
+  const float g = glm::length(a);
+  if (g < input_map::kTiltMinimumGravity) return 0.0f;  // falling, or a sensor reading nothing
+  // Turning the device clockwise (right edge down) leans "up" towards the screen's left. The
+  // angle is the roll alone: how far the device is tipped back does not change it.
+  const float roll = glm::degrees(std::asin(std::clamp(-across / g, -1.0f, 1.0f)));
+  const float beyond = std::max(std::abs(roll) - input_map::kTiltDeadZoneDegrees, 0.0f);
+  const float share = beyond / (input_map::kTiltFullLockDegrees - input_map::kTiltDeadZoneDegrees);
+  return std::copysign(std::min(share, 1.0f), roll);
 }
 
 void Input::release_all() {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,16 @@ enum class TouchPhase : int32_t {
   kStationary = 2,  ///< Down, and did not move since the previous frame.
   kEnded = 3,       ///< Lifted; gone in the next frame.
   kCancelled = 4,   ///< Taken away by the system (focus lost); gone in the next frame.
+};
+
+/// How the picture is turned on the device, as SDL reports it: landscape has the device's right
+/// edge up (turned a quarter left from its natural portrait), flipped the other way.
+enum class ScreenOrientation : int32_t {
+  kUnknown = 0,  ///< A desktop, or nothing reported yet: taken as the natural orientation.
+  kLandscape = 1,
+  kLandscapeFlipped = 2,
+  kPortrait = 3,
+  kPortraitFlipped = 4,
 };
 
 /// Frame-listener orders. Controls that claim the fingers landing on them (sticks) go first, so
@@ -98,6 +109,9 @@ class Input {
 
   /// An axis by name (input_mapping.h lists them). An unknown name is logged once and reads 0.
   float axis(std::string_view name) const;
+  /// What the gamepads alone give an axis now (no keys, no mouse, nothing scripted), 0 for a
+  /// delta axis: the menus' focus follows the stick without also taking the arrow keys twice.
+  float gamepad_axis(std::string_view name) const;
   /// Key held now. Names are SDL scancode names ("W", "Space", "Left Shift", "Escape") and the
   /// mouse and gamepad names of input_mapping.h, compared without case. An unknown name is
   /// logged once and reads false.
@@ -106,6 +120,19 @@ class Input {
   bool key_down(std::string_view name) const;
   /// Key went up in this frame.
   bool key_up(std::string_view name) const;
+
+  /// True in the one frame after the player left the game: the window lost focus or was
+  /// minimised, or the app went to the background. A level pauses on it.
+  bool focus_lost() const { return focus_lost_; }
+  /// The device's accelerometer in its own axes (x right, y up, z out of the screen in its
+  /// natural orientation), m/s^2 with gravity included, so a device at rest reads 9.81 upwards.
+  /// Nothing on a device without one (a desktop).
+  std::optional<glm::vec3> accelerometer() const { return accelerometer_; }
+  /// The device turned like a steering wheel, seen in the screen's frame: -1 full left .. 1 full
+  /// right (input_map::kTiltFullLockDegrees), the same whichever way up it is held. Nothing
+  /// without an accelerometer.
+  std::optional<float> tilt() const;
+  ScreenOrientation orientation() const { return orientation_; }
 
   /// Pixels, origin bottom-left.
   glm::vec2 mouse_position() const { return mouse_position_; }
@@ -137,19 +164,31 @@ class Input {
   void set_axis(std::string_view name, float value);
   /// Takes effect at once (conversions of later events use it). [Limit: >= 1 each]
   void set_screen_size(int width, int height);
+  /// The player left the game (see focus_lost).
+  void lose_focus();
+  /// What the accelerometer reads from the next frame on (m/s^2, device axes).
+  void set_accelerometer(glm::vec3 reading);
+  /// Takes effect at once.
+  void set_orientation(ScreenOrientation orientation) { orientation_ = orientation; }
 
   // ---- device feeder (the window frontend)
   /// Turns one SDL event into input. Returns true when it was an input event (or a window
   /// event input follows); anything else is left alone.
   bool feed_sdl_event(const SDL_Event& event);
   /// Pointer lock (relative mouse mode, which the frontend turns on in SDL): mouse motion looks
-  /// without the right button, and the mouse stops playing a touch.
-  void set_pointer_lock(bool on) { pointer_lock_ = on; }
+  /// without the right button, and the mouse stops playing a touch (a touch it plays when the
+  /// lock comes on is cancelled, so no widget stays pressed under a hidden pointer).
+  void set_pointer_lock(bool on);
   bool pointer_lock() const { return pointer_lock_; }
   /// Lets the left mouse button play a touch (on by default).
   void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }
   /// Lets go of every key, finger and stick, as when the window loses focus.
   void release_all();
+  /// Opens every accelerometer SDL has (its sensor subsystem must be running) and feeds them
+  /// from then on. Returns how many; 0 on a desktop.
+  int open_sensors();
+  /// Feeds the updates of SDL sensor `sensor_id` to accelerometer().
+  void add_accelerometer(int32_t sensor_id) { accelerometers_.push_back(sensor_id); }
 
  private:
   struct KeyState {
@@ -227,6 +266,12 @@ class Input {
 
   glm::vec2 mouse_position_{0.0f};
   glm::vec2 fed_mouse_position_{0.0f};
+  bool focus_lost_ = false;
+  bool fed_focus_lost_ = false;
+  std::optional<glm::vec3> accelerometer_;
+  std::optional<glm::vec3> fed_accelerometer_;
+  std::vector<int32_t> accelerometers_;  ///< SDL sensor ids that are accelerometers.
+  ScreenOrientation orientation_ = ScreenOrientation::kUnknown;
   bool right_button_down_ = false;  ///< As fed (mouse look follows the device, not the frame).
   bool left_touching_ = false;      ///< The mouse's touch is down, as fed.
   bool pointer_lock_ = false;

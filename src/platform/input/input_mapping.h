@@ -20,6 +20,7 @@
 //   gamepad d-pad         "Xbox Dpad X/Y" and keys "Gamepad Dpad Up" ...
 //   gamepad buttons       keys "Gamepad A", "Gamepad B", ... (kGamepadButtons); Start is "Escape"
 //   gamepad triggers      "Gamepad Left Trigger"/"Gamepad Right Trigger" 0..1 and keys of the same names
+//   accelerometer         Input::accelerometer() and the steering tilt Input::tilt() (phones only)
 // Y axes are positive up (forward, look up), whatever the device reports.
 
 #include <cstdint>
@@ -152,6 +153,14 @@ inline constexpr float kGamepadAxisRange = 32767.0f;
 /// a trigger resting near one threshold from chattering.
 inline constexpr float kTriggerPress = 0.6f;
 inline constexpr float kTriggerRelease = 0.4f;
+
+/// Tilt steering (Input::tilt): the device turned this far like a steering wheel is full lock,
+/// and the first degrees do nothing, so a car held roughly level runs straight. Thirty degrees
+/// is as far as a player can turn a phone and still watch the road.
+inline constexpr float kTiltFullLockDegrees = 30.0f;
+inline constexpr float kTiltDeadZoneDegrees = 3.0f;
+/// Below this the accelerometer reads no gravity to steer by (free fall, a broken sensor), m/s^2.
+inline constexpr float kTiltMinimumGravity = 2.0f;
 
 /// Index of an axis in kAxes by name (case-insensitive), or -1.
 int axis_index(std::string_view name);

@@ -21,6 +21,12 @@ int axis_of(std::string_view name) {
   return std::max(i, 0);
 }
 
+// Our orientations carry SDL's numbers, so a display event's value converts as it stands.
+static_assert(static_cast<int>(ScreenOrientation::kLandscape) == SDL_ORIENTATION_LANDSCAPE &&
+              static_cast<int>(ScreenOrientation::kLandscapeFlipped) == SDL_ORIENTATION_LANDSCAPE_FLIPPED &&
+              static_cast<int>(ScreenOrientation::kPortrait) == SDL_ORIENTATION_PORTRAIT &&
+              static_cast<int>(ScreenOrientation::kPortraitFlipped) == SDL_ORIENTATION_PORTRAIT_FLIPPED);
+
 std::string_view button_key(std::span<const input_map::ButtonName> table, int button) {
   for (const auto& b : table)
     if (b.button == button) return b.key;
@@ -178,17 +184,47 @@ bool Input::feed_sdl_event(const SDL_Event& e) {
         set_screen_size(e.window.data1, e.window.data2);
         return true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        release_all();  // keys let go while another window has focus never arrive here
+      // The player went to another window or hid this one: for the game it is the same as a
+      // phone sending the app to the background.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        lose_focus();
         return true;
       }
       return false;
     case SDL_APP_WILLENTERBACKGROUND:
-      release_all();
+    case SDL_APP_DIDENTERBACKGROUND:
+      lose_focus();
+      return true;
+    case SDL_SENSORUPDATE:
+      if (std::find(accelerometers_.begin(), accelerometers_.end(), e.sensor.which) == accelerometers_.end())
+        return false;
+      set_accelerometer({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]});
+      return true;
+    case SDL_DISPLAYEVENT:
+      if (e.display.event != SDL_DISPLAYEVENT_ORIENTATION) return false;
+      if (e.display.data1 < SDL_ORIENTATION_UNKNOWN || e.display.data1 > SDL_ORIENTATION_PORTRAIT_FLIPPED) return false;
+      set_orientation(static_cast<ScreenOrientation>(e.display.data1));
       return true;
     default:
       return false;
   }
+}
+
+int Input::open_sensors() {
+  if (SDL_WasInit(SDL_INIT_SENSOR) == 0) return 0;
+  int opened = 0;
+  for (int i = 0; i < SDL_NumSensors(); ++i) {
+    if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+    SDL_Sensor* sensor = SDL_SensorOpen(i);
+    if (sensor == nullptr) {
+      spdlog::warn("input: accelerometer {} cannot be opened: {}", i, SDL_GetError());
+      continue;
+    }
+    // Kept open for the rest of the run; SDL closes it when it shuts down.
+    add_accelerometer(SDL_SensorGetInstanceID(sensor));
+    ++opened;
+  }
+  return opened;
 }
 
 }  // namespace hf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace hf::ui {
 
@@ -13,6 +14,7 @@ constexpr glm::vec2 kDefaultScreen{1280.0f, 720.0f};
 constexpr float kMinScreenSide = 1.0f;
 
 glm::vec2 g_screen = kDefaultScreen;
+SafeInsets g_insets;
 
 std::vector<Canvas*>& canvas_registry() {
   static std::vector<Canvas*> canvases;
@@ -20,9 +22,9 @@ std::vector<Canvas*>& canvas_registry() {
 }
 
 ScreenRect rect_with_scale(const SceneObject& o, float scale) {
-  if (const Canvas* c = o.get_component<Canvas>(); c != nullptr && c->is_root()) return screen_rect();
+  if (const Canvas* c = o.get_component<Canvas>(); c != nullptr && c->is_root()) return safe_rect();
   const SceneObject* parent = o.parent();
-  const ScreenRect outer = parent ? rect_with_scale(*parent, scale) : screen_rect();
+  const ScreenRect outer = parent ? rect_with_scale(*parent, scale) : safe_rect();
   if (const UIRect* r = o.get_component<UIRect>()) {
     const glm::vec3& s = o.transform().local_scale();
     return layout(*r, outer, scale, {s.x, s.y});
@@ -49,6 +51,28 @@ void set_screen_size(int width, int height) {
 glm::vec2 screen_size() { return g_screen; }
 ScreenRect screen_rect() { return {0.0f, 0.0f, g_screen.x, g_screen.y}; }
 
+void set_safe_insets(const SafeInsets& insets) {
+  g_insets = {std::max(insets.left, 0.0f), std::max(insets.top, 0.0f), std::max(insets.right, 0.0f),
+              std::max(insets.bottom, 0.0f)};
+}
+
+SafeInsets safe_insets() { return g_insets; }
+
+ScreenRect safe_rect() {
+  // Insets are set apart from the screen size (each by its own event), so they are fitted here:
+  // whatever they say, the canvases keep at least a pixel each way.
+  auto fit = [](float lo, float hi, float side) {
+    const float covered = lo + hi;
+    const float room = side - kMinScreenSide;
+    if (covered <= room) return std::pair{lo, side - covered};
+    const float share = covered > 0.0f ? std::max(room, 0.0f) / covered : 0.0f;
+    return std::pair{lo * share, std::max(side - covered * share, kMinScreenSide)};
+  };
+  const auto [x, width] = fit(g_insets.left, g_insets.right, g_screen.x);
+  const auto [y, height] = fit(g_insets.top, g_insets.bottom, g_screen.y);
+  return {x, y, width, height};
+}
+
 // ---- Canvas
 
 Canvas::Canvas() { canvas_registry().push_back(this); }
@@ -62,8 +86,9 @@ const std::vector<Canvas*>& Canvas::all() { return canvas_registry(); }
 
 float Canvas::scale_factor() const {
   const glm::vec2 ref = glm::max(reference_resolution, glm::vec2(kMinScreenSide));
-  const float by_width = std::log2(g_screen.x / ref.x);
-  const float by_height = std::log2(g_screen.y / ref.y);
+  const ScreenRect safe = safe_rect();
+  const float by_width = std::log2(safe.width / ref.x);
+  const float by_height = std::log2(safe.height / ref.y);
   return std::exp2(glm::mix(by_width, by_height, std::clamp(match_width_or_height, 0.0f, 1.0f)));
 }
 

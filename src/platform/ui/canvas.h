@@ -2,7 +2,9 @@
 // The root of a widget tree and the rectangle layout under it.
 //
 // A Canvas lays its tree out against a reference resolution and scales it to the screen, so a
-// HUD authored at 1280x720 fills a phone of any size. Each object below it may carry a UIRect
+// HUD authored at 1280x720 fills a phone of any size. A root canvas covers the screen's safe
+// area: the screen less the insets a notch or rounded corners cover (set_safe_insets), so no
+// widget sits under the camera cut-out of a phone; the 3D picture still fills the whole screen. Each object below it may carry a UIRect
 // (anchors, pivot, anchored position and size delta); objects without one take
 // their parent's rectangle. All UI coordinates are y-down with the origin at the top-left:
 // anchor (0, 0) is the parent's top-left corner and a positive anchored y moves down.
@@ -26,6 +28,22 @@ void set_screen_size(int width, int height);
 glm::vec2 screen_size();
 ScreenRect screen_rect();
 
+/// Pixels at each screen edge that widgets keep clear of. [Limit: >= 0 each]
+struct SafeInsets {
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  friend bool operator==(const SafeInsets&, const SafeInsets&) = default;
+};
+/// The frontend sets them at start and whenever the device reports new ones (a phone turned
+/// the other way round moves its notch). Negative values count as 0; insets that would leave
+/// less than a pixel are shrunk to leave it.
+void set_safe_insets(const SafeInsets& insets);
+SafeInsets safe_insets();
+/// The screen less the safe-area insets: the rectangle of every root canvas.
+ScreenRect safe_rect();
+
 class Canvas : public Component {
  public:
   /// Size the layout was authored at, in canvas units. [Limit: > 0 each]
@@ -39,7 +57,7 @@ class Canvas : public Component {
   Canvas();
   ~Canvas() override;
 
-  /// Screen pixels per canvas unit for the current screen size.
+  /// Screen pixels per canvas unit for the current safe area.
   float scale_factor() const;
   /// True when no ancestor carries a Canvas: only root canvases are drawn on their own, a
   /// nested one is part of its root's tree.

@@ -1,5 +1,7 @@
 // The SDL feeder, one event kind at a time, with events built by hand (no window, no SDL_Init).
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -302,6 +304,108 @@ TEST_F(SdlFeed, WindowEventsSetTheScreenAndFocusLossLetsGo) {
   feed(mouse_button(SDL_BUTTON_LEFT, false, 5, 5));
   in.begin_frame();
   EXPECT_EQ(in.touch_count(), 0);
+}
+
+TEST_F(SdlFeed, EveryWayOfLeavingTheGameIsOneFocusLossForOneFrame) {
+  const struct {
+    const char* what;
+    uint32_t type;
+    SDL_WindowEventID window;
+  } leaving[] = {
+      {"another window took focus", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+      {"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED},
+      {"the app goes to the background", SDL_APP_WILLENTERBACKGROUND, SDL_WINDOWEVENT_NONE},
+      {"the app is in the background", SDL_APP_DIDENTERBACKGROUND, SDL_WINDOWEVENT_NONE},
+  };
+  for (const auto& c : leaving) {
+    SCOPED_TRACE(c.what);
+    feed(key_event(SDL_SCANCODE_W, true));
+    in.begin_frame();
+    SDL_Event e = c.type == SDL_WINDOWEVENT ? window_event(c.window) : SDL_Event{};
+    e.type = c.type;
+    feed(e);
+    EXPECT_FALSE(in.focus_lost()) << "seen only from the next frame on";
+    in.begin_frame();
+    EXPECT_TRUE(in.focus_lost());
+    EXPECT_TRUE(in.key_up("W")) << "keys let go while away never arrive";
+    in.begin_frame();
+    EXPECT_FALSE(in.focus_lost());
+  }
+  for (SDL_WindowEventID back : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN}) {
+    in.feed_sdl_event(window_event(back));
+    in.begin_frame();
+    EXPECT_FALSE(in.focus_lost()) << "coming back unpauses nothing by itself";
+  }
+}
+
+SDL_Event sensor_update(int32_t sensor, glm::vec3 reading) {
+  SDL_Event e{};
+  e.type = SDL_SENSORUPDATE;
+  e.sensor.which = sensor;
+  e.sensor.data[0] = reading.x;
+  e.sensor.data[1] = reading.y;
+  e.sensor.data[2] = reading.z;
+  return e;
+}
+
+SDL_Event display_orientation(int orientation) {
+  SDL_Event e{};
+  e.type = SDL_DISPLAYEVENT;
+  e.display.event = SDL_DISPLAYEVENT_ORIENTATION;
+  e.display.data1 = orientation;
+  return e;
+}
+
+// What the device's accelerometer reads when the screen, as the player sees it, is turned
+// `roll` degrees clockwise and tipped back by `pitch` degrees.
+glm::vec3 device_reading(ScreenOrientation o, float roll, float pitch) {
+  constexpr float g = 9.81f;
+  const float r = glm::radians(roll);
+  const float p = glm::radians(pitch);
+  const glm::vec3 screen{-std::sin(r) * g, std::cos(r) * std::cos(p) * g, std::cos(r) * std::sin(p) * g};
+  switch (o) {
+    case ScreenOrientation::kLandscape: return {screen.y, -screen.x, screen.z};
+    case ScreenOrientation::kLandscapeFlipped: return {-screen.y, screen.x, screen.z};
+    case ScreenOrientation::kPortraitFlipped: return {-screen.x, -screen.y, screen.z};
+    default: return screen;
+  }
+}
+
+TEST_F(SdlFeed, TheAccelerometerSteersLikeAWheelWhicheverWayTheScreenIsTurned) {
+  EXPECT_FALSE(in.tilt().has_value()) << "a desktop has no accelerometer";
+  constexpr int32_t kAccelerometer = 7;
+  EXPECT_FALSE(in.feed_sdl_event(sensor_update(kAccelerometer, {0.0f, 9.81f, 0.0f}))) << "not opened as one";
+  in.add_accelerometer(kAccelerometer);
+
+  const float full = input_map::kTiltFullLockDegrees;
+  const float dead = input_map::kTiltDeadZoneDegrees;
+  const struct {
+    float roll, pitch, steer;
+  } turns[] = {
+      {0.0f, 40.0f, 0.0f},
+      {dead * 0.5f, 20.0f, 0.0f},  // held roughly level: straight on
+      {dead + (full - dead) * 0.5f, 0.0f, 0.5f},
+      {dead + (full - dead) * 0.5f, 60.0f, 0.5f},  // tipped far back, the same turn
+      {-(dead + (full - dead) * 0.25f), 30.0f, -0.25f},
+      {full + 20.0f, 30.0f, 1.0f},
+      {-90.0f, 0.0f, -1.0f},
+  };
+  for (int o = SDL_ORIENTATION_LANDSCAPE; o <= SDL_ORIENTATION_PORTRAIT_FLIPPED; ++o) {
+    const auto orientation = static_cast<ScreenOrientation>(o);
+    feed(display_orientation(o));
+    EXPECT_EQ(in.orientation(), orientation);
+    for (const auto& t : turns) {
+      SCOPED_TRACE(::testing::Message() << "orientation " << o << ", roll " << t.roll << ", pitch " << t.pitch);
+      feed(sensor_update(kAccelerometer, device_reading(orientation, t.roll, t.pitch)));
+      in.begin_frame();
+      ASSERT_TRUE(in.tilt().has_value());
+      EXPECT_NEAR(*in.tilt(), t.steer, 1e-3f);
+    }
+  }
+  feed(sensor_update(kAccelerometer, {0.1f, 0.2f, 0.0f}));
+  in.begin_frame();
+  EXPECT_EQ(in.tilt(), 0.0f) << "no gravity to steer by";
+  EXPECT_FALSE(in.feed_sdl_event(display_orientation(9))) << "an orientation SDL does not have";
 }
 
 TEST_F(SdlFeed, OtherEventsAreLeftAlone) {

@@ -94,5 +94,25 @@ TEST(PrefsDurability, EveryReturnedWriteSurvivesSigkill) {
   }
 }
 
+TEST(PrefsDurability, ACheckpointLeavesEverySaveInTheMainFileAlone) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "prefs.sqlite3";
+  PrefsOpenResult opened = Prefs::open(file);
+  ASSERT_TRUE(opened.prefs) << opened.error;
+  opened.prefs->set_int("Gold", 1234);
+  opened.prefs->set_string("setlanguage", "Arabic");
+  ASSERT_TRUE(opened.prefs->checkpoint());
+  EXPECT_EQ(std::filesystem::file_size(dir / "prefs.sqlite3-wal"), 0u) << "the log still holds writes";
+
+  // The main file as the disk holds it, without its log: what a phone keeps after a power loss.
+  const std::filesystem::path copy = dir / "copy.sqlite3";
+  std::filesystem::copy_file(file, copy);
+  PrefsOpenResult alone = Prefs::open(copy);
+  ASSERT_TRUE(alone.prefs) << alone.error;
+  EXPECT_EQ(alone.prefs->get_int("Gold"), 1234);
+  EXPECT_EQ(alone.prefs->get_string("setlanguage"), "Arabic");
+  EXPECT_TRUE(Prefs::open_in_memory().checkpoint()) << "nothing to fold is no failure";
+}
+
 }  // namespace
 }  // namespace hf

@@ -69,6 +69,36 @@ TEST_F(UiTest, RectLayoutFollowsAnchorsPivotAndCanvasScaleAtTwoScreenSizes) {
   }
 }
 
+TEST_F(UiTest, CanvasesStayInsideTheSafeAreaOfAScreenWithANotch) {
+  load_ok(kLayoutScene);
+  struct Restore {
+    ~Restore() { ui::set_safe_insets({}); }
+  } restore;
+  // A phone 100 px wider than the layout with its notch on the left: what remains is 1280x720.
+  ui::set_screen_size(1380, 720);
+  ui::set_safe_insets({60.0f, 0.0f, 40.0f, 0.0f});
+  EXPECT_FLOAT_EQ(get<ui::Canvas>("Canvas").scale_factor(), 1.0f) << "scaled to what is left, not the glass";
+  const ui::DrawList list = ui::collect_draw_list();
+  for (const LayoutCase& c : kLayoutCases) {
+    const ScreenRect want{c.at_720p.x + 60.0f, c.at_720p.y, c.at_720p.width, c.at_720p.height};
+    expect_rect(ui::rect_of(at(c.path)), want, c.path);
+    const SceneObject* o = &at(c.path);
+    auto it = std::find_if(list.begin(), list.end(), [o](const ui::DrawCommand& d) { return d.source == o; });
+    ASSERT_NE(it, list.end()) << c.path;
+    expect_rect(it->rect, want, std::string(c.path) + " (draw list)");
+  }
+  EXPECT_EQ(ui::object_at({30.0f, 360.0f}), nullptr) << "under the notch nothing takes a finger";
+  EXPECT_EQ(ui::object_at({75.0f, 360.0f}), &at("Canvas/Panel"));
+
+  // Insets that leave nothing (a garbage report) still leave a pixel, and negative ones are none.
+  ui::set_safe_insets({1000.0f, -5.0f, 1000.0f, 0.0f});
+  const ScreenRect squeezed = ui::safe_rect();
+  EXPECT_GE(squeezed.width, 1.0f);
+  EXPECT_NEAR(squeezed.x + squeezed.width * 0.5f, 690.0f, 1.0f);
+  EXPECT_EQ(squeezed.y, 0.0f);
+  EXPECT_EQ(squeezed.height, 720.0f);
+}
+
 TEST_F(UiTest, CanvasBlendsWidthAndHeightScaleInLogSpace) {
   load_ok(kLayoutScene);
   auto& canvas = get<ui::Canvas>("Canvas");
