@@ -7,6 +7,7 @@
 #include "platform/core/services.h"
 #include "platform/net/http.h"
 #include "platform/net/open_url.h"
+#include "platform/scene_render/ui_draw.h"
 
 namespace {
 
@@ -189,9 +190,8 @@ void WebTextFileChecker::fetch_picture() {
     }
     checker->gameImage = std::move(answer.picture);
     const std::string sprite = picture_sprite_name(game);
-    // The whole picture, drawn at its own size.
-    hf::ui::set_sprite_size(sprite, {static_cast<float>(checker->gameImage.width),
-                                     static_cast<float>(checker->gameImage.height)});
+    // The whole picture becomes a sprite of its own size, drawn from the next frame on.
+    hf::scene::publish_sprite(sprite, checker->gameImage);
     if (hf::ui::Image* image = checker->img.get()) image->set_sprite(sprite);
     if (hf::SceneObject* popup = checker->target.get()) popup->send_message(kPopupMessage);
   });

@@ -50,6 +50,9 @@ std::vector<std::string> read_build_list(const std::filesystem::path& file) {
 
 Game::~Game() {
   engine.reset();
+  // Transfers still running are dropped; answers already queued find their receivers gone.
+  http.reset();
+  main_queue().drain();
   services() = Services{};
 }
 
@@ -90,6 +93,9 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   // Results from network and SDK threads reach the game here, before any component runs.
   engine.add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
   services().prefs = game->prefs.get();
+  // Only the cross-promotion asks for anything, and only with a server set (crosspromo.json).
+  game->http = std::make_unique<Http>();
+  services().http = game->http.get();
   // Calendar timers (the daily reward) read the device's wall clock; tests set their own.
   static SystemClock device_clock;
   services().clock = &device_clock;

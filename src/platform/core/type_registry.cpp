@@ -23,6 +23,20 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
   return it == methods.end() ? nullptr : &it->second;
 }
 
+void MethodInfo::call(Component& self, const Value& arg) const {
+  if (params.empty()) {
+    call_with(self, {});
+  } else {
+    call_with(self, std::span<const Value>(&arg, 1));
+  }
+}
+
+std::string MethodInfo::signature() const {
+  std::string s;
+  for (const std::string& p : params) s += (s.empty() ? "" : ", ") + p;
+  return s.empty() ? "no arguments" : s;
+}
+
 bool TypeInfo::is_a(std::type_index t) const {
   if (t == type) return true;
   for (const auto& b : bases)

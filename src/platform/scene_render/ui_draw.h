@@ -2,11 +2,14 @@
 // The widget layer's draw list on the renderer's overlay: rectangles, pictures with their fill,
 // and text placed in its rectangle by alignment.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/net/picture.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/ui_types.h"
 
@@ -16,9 +19,16 @@ class Renderer;
 
 namespace hf::scene {
 
-/// Pictures the UI names by sprite, loaded on first use from `dir`/NAME.png. A name with no
-/// readable picture draws as a plain white picture tinted by the widget's colour, so a missing
-/// file leaves a visible placeholder instead of a hole (and one warning naming it).
+/// Publishes a picture made at run time (a promoted game's picture from the network) under a
+/// sprite name: every sprite library uploads it before it next draws, and widgets can size
+/// themselves to it (ui::sprite_size). A later picture under the same name replaces it; it
+/// also wins over a file of that name. Game loop only.
+void publish_sprite(const std::string& name, Picture picture);
+
+/// Pictures the UI names by sprite, loaded on first use from `dir`/NAME.png, or published at
+/// run time. A name with no readable picture draws as a plain white picture tinted by the
+/// widget's colour, so a missing file leaves a visible placeholder instead of a hole (and one
+/// warning naming it).
 class SpriteLibrary {
  public:
   SpriteLibrary(Renderer& renderer, std::filesystem::path dir);
@@ -35,12 +45,21 @@ class SpriteLibrary {
   /// it is destroyed when replaced under the same name or with the library.
   void adopt(const std::string& name, TextureHandle texture);
   size_t loaded() const { return sprites_.size(); }
+  /// The pixels of a sprite, for textures laid on models: published or read from its file
+  /// once, and kept. Null (after one warning) when there is no usable picture.
+  const Picture* picture(std::string_view name);
 
  private:
+  /// Uploads what was published since the last look.
+  void take_published();
+  std::optional<Picture> read_file(const std::string& name) const;
+
   Renderer& renderer_;
   std::filesystem::path dir_;
   TextureHandle white_;
   std::unordered_map<std::string, TextureHandle> sprites_;  ///< Missing files map to white_.
+  std::unordered_map<std::string, std::optional<Picture>> pictures_;  ///< Empty when unusable.
+  uint64_t published_seen_ = 0;  ///< The publication count last taken.
 };
 
 /// Draws every command of `list` in order. Text with no family of its own uses
