@@ -29,7 +29,8 @@ void FpsWeapon::reflect(Reflect<FpsWeapon>& r) {
       .field("range", &FpsWeapon::range)
       .field("arrow_speed", &FpsWeapon::arrow_speed)
       .field("zoom_fov", &FpsWeapon::zoom_fov)
-      .field("scope", &FpsWeapon::scope);
+      .field("scope", &FpsWeapon::scope)
+      .field("shot_sound", &FpsWeapon::shot_sound);
 }
 
 void FpsWeapons::reflect(Reflect<FpsWeapons>& r) {
@@ -38,6 +39,8 @@ void FpsWeapons::reflect(Reflect<FpsWeapons>& r) {
       .field("normal_fov", &FpsWeapons::normal_fov)
       .field("shot_layers", &FpsWeapons::shot_layers)
       .field("draw_on_start", &FpsWeapons::draw_on_start)
+      .field("sound", &FpsWeapons::sound)
+      .field("reload_sound", &FpsWeapons::reload_sound)
       .method("SelectWeapon", &FpsWeapons::select_method)
       .method("Reload", &FpsWeapons::reload_method);
 }
@@ -184,12 +187,19 @@ void FpsWeapons::on_disabled() {
   if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
+void FpsWeapons::play_effect(const AudioClipRef& clip) {
+  AudioSource* s = sound.get();
+  if (s == nullptr || !clip.is_set() || (fps_hooks().effects_on && !fps_hooks().effects_on())) return;
+  s->play_one_shot(clip);
+}
+
 bool FpsWeapons::reload() {
   FpsWeapon* w = in_hand();
   if (w == nullptr || reloading() || w->bullets_left >= w->magazine_size || w->reserve_ammo <= 0) return false;
   reload_left_ = std::max(w->reload_seconds, 1e-6f);
   zoomed_ = false;
   trace("reload", {{"weapon", w->name}});
+  play_effect(reload_sound);
   return true;
 }
 
@@ -216,6 +226,7 @@ bool FpsWeapons::fire() {
   ++shots_fired_;
   trace("shot", {{"weapon", w->name}, {"position", current_}, {"bullets_left", w->bullets_left},
                  {"reserve", w->reserve_ammo}});
+  play_effect(w->shot_sound);
   const glm::vec3 origin = p->eye_position();
   const glm::vec3 direction = p->eye_forward();
   if (w->kind == FpsWeapon::Kind::Arrow) launch_arrow(*w, origin, direction);
