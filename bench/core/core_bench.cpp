@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/engine.h"
+#include "support/test_types.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ class Waiter : public hf::Component {
   hf::Routine wait_long() { co_await hf::wait_seconds(1e6f); }
   int32_t value = 0;
 };
-HF_REGISTER_COMPONENT(Empty);
-HF_REGISTER_COMPONENT(Waiter);
+HF_TEST_COMPONENT(Empty);
+HF_TEST_COMPONENT(Waiter);
 
 hf::Engine::Config config() { return {}; }
 
@@ -65,5 +66,18 @@ void BM_LoadScene(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadScene)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A trace call as the creatures make one on every change of state, with tracing off (every run
+// but a traced one): arg 0 builds the fields and hands them over, arg 1 is HF_TRACE.
+void BM_TraceCallUntraced(benchmark::State& state) {
+  hf::Engine engine(config());
+  hf::SceneObject* o = engine.create_object("Creature_Lion");
+  const bool guarded = state.range(0) == 1;
+  for (auto _ : state) {
+    if (guarded) HF_TRACE("creature_status", {{"object", o->path()}, {"from", "walk"}, {"to", "run"}});
+    else hf::trace("creature_status", {{"object", o->path()}, {"from", "walk"}, {"to", "run"}});
+  }
+}
+BENCHMARK(BM_TraceCallUntraced)->ArgName("guarded")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -155,19 +155,19 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   wc.hidden = shooting;
   wc.vsync = !shooting;
   WindowResult opened = Window::open(wc);
-  if (!opened.window) {
-    run.why = opened.error;
+  if (!opened.ok()) {
+    run.why = opened.error();
     return run;
   }
-  std::unique_ptr<Window> window = std::move(opened.window);
+  std::unique_ptr<Window> window = std::move(opened.value());
   RendererConfig rc;
   rc.shadow_map_size = kShadowMapTexels;
   RendererResult made = Renderer::create(*window, rc);
-  if (!made.renderer) {
-    run.why = "the renderer cannot start: " + made.error;
+  if (!made.ok()) {
+    run.why = "the renderer cannot start: " + made.error();
     return run;
   }
-  std::unique_ptr<Renderer> renderer = std::move(made.renderer);
+  std::unique_ptr<Renderer> renderer = std::move(made.value());
   run.opened = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     spdlog::info("no gamepad support: {}", SDL_GetError());
@@ -211,10 +211,16 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   });
 
   // Captured, the pointer is hidden and every motion looks; SDL keeps it inside the window.
-  auto modes = std::make_unique<InputModes>(in, [](bool captured) {
-    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0)
-      spdlog::warn("the pointer cannot be {}: {}", captured ? "captured" : "let go", SDL_GetError());
-    trace("relative_mouse", {{"on", SDL_GetRelativeMouseMode() == SDL_TRUE}});
+  // The trace and the log hear changes only: a refused capture is asked for again every frame.
+  auto modes = std::make_unique<InputModes>(in, [last = false, warned = false](bool captured) mutable {
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && !warned) {
+      spdlog::warn("the pointer cannot be {} yet: {}", captured ? "captured" : "let go", SDL_GetError());
+      warned = true;
+    }
+    const bool on = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    if (last != on) HF_TRACE("relative_mouse", {{"on", on}});
+    last = on;
+    return on == captured;
   });
 
   scene::RenderSystemConfig src;

@@ -39,7 +39,6 @@ void Animal_Walking_AI::reflect(hf::Reflect<Animal_Walking_AI>& r) {
       .method("findway", &Animal_Walking_AI::findway)
       .method("ChangeDestination", &Animal_Walking_AI::ChangeDestination);
 }
-HF_REGISTER_COMPONENT(Animal_Walking_AI);
 
 void Animal_Walking_AI::on_first_run() {
   isgotsecondposition = false;
@@ -144,6 +143,6 @@ void Animal_Walking_AI::emeyDied() {
   can_Move = false;
   ref_enemyStatus = enemyStatus::death;
   if (hf::NavMeshAgent* agent = ref_agent.get()) agent->stop();
-  if (hf::tracing()) hf::trace("animal_death", {{"object", object().path()}});
+  HF_TRACE("animal_death", {{"object", object().path()}});
   engine().destroy(&object(), kCorpseSeconds);
 }

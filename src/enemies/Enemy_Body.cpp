@@ -19,7 +19,6 @@ const char* part_name(Enemy_Body::Body_Type part) {
 void Enemy_Body::reflect(hf::Reflect<Enemy_Body>& r) {
   r.field("Selected_Body_Part", &Enemy_Body::Selected_Body_Part).method("Damage_Enemey", &Enemy_Body::Damage_Enemey);
 }
-HF_REGISTER_COMPONENT(Enemy_Body);
 
 std::optional<int32_t> Enemy_Body::damage_of(Body_Type part) {
   switch (part) {
@@ -35,8 +34,7 @@ std::optional<int32_t> Enemy_Body::damage_of(Body_Type part) {
 void Enemy_Body::Damage_Enemey() {
   const auto damage = damage_of(Selected_Body_Part);
   hf::SceneObject& root = Enemy_Links::enemy_root(object());
-  if (hf::tracing())
-    hf::trace("enemy_hit", {{"object", root.path()}, {"zone", part_name(Selected_Body_Part)}, {"damage", damage.value_or(0)}});
+  HF_TRACE("enemy_hit", {{"object", root.path()}, {"zone", part_name(Selected_Body_Part)}, {"damage", damage.value_or(0)}});
   if (!damage) return;
   // The level's blood splash marks every hit that hurts; the level controller owns its lifetime.
   if (Scene_Controller* level = Enemy_Links::level()) level->Instantiate_Blood(transform());

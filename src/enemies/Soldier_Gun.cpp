@@ -33,7 +33,6 @@ void Soldier_Gun::reflect(hf::Reflect<Soldier_Gun>& r) {
       .field("hit_chance_near", &Soldier_Gun::hit_chance_near)
       .field("hit_chance_far", &Soldier_Gun::hit_chance_far);
 }
-HF_REGISTER_COMPONENT(Soldier_Gun);
 
 void Soldier_Gun::on_first_run() {
   if (!ref_anim.alive()) {
@@ -103,8 +102,7 @@ void Soldier_Gun::fire(glm::vec3 from, const hf::SceneObject& target) {
     ++hits_;
     if (UIController* hud = Enemy_Links::hud()) hud->damage_HealthBAR(damage);
   }
-  if (hf::tracing())
-    hf::trace("soldier_shot", {{"object", object().path()}, {"distance", distance}, {"landed", landed}});
+  HF_TRACE("soldier_shot", {{"object", object().path()}, {"distance", distance}, {"landed", landed}});
 }
 
 void Soldier_Gun::on_frame() {

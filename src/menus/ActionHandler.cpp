@@ -3,7 +3,6 @@
 void ActionHandler::reflect(hf::Reflect<ActionHandler>& r) {
   r.method("setUIScreen", &ActionHandler::set_ui_screen_method).method("Update_UI", &ActionHandler::update_ui_method);
 }
-HF_REGISTER_COMPONENT(ActionHandler);
 
 void ActionHandler::on_created() {
   if (instance.alive() && instance.get() != this) {
@@ -14,6 +13,6 @@ void ActionHandler::on_created() {
   engine().keep_across_loads(&object());
 }
 
-void ActionHandler::setUIScreen(int32_t screenIndex) { ref_UIScreens.raise(screenIndex); }
+void ActionHandler::setUIScreen(int32_t screenIndex) { ref_UIScreens.emit(screenIndex); }
 
-void ActionHandler::Update_UI() { ref_UpdateUI.raise(); }
+void ActionHandler::Update_UI() { ref_UpdateUI.emit(); }

@@ -9,6 +9,7 @@
 #include "menus/Menu_Helpers.h"
 #include "menus/Setting_Screen.h"
 #include "menus/UIScreens.h"
+#include "menus/menu_managers.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"
@@ -29,7 +30,6 @@ void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
       .method("ButtonClicked", &TopBarUI::ButtonClicked)
       .method("ChangeButton", &TopBarUI::ChangeButton);
 }
-HF_REGISTER_COMPONENT(TopBarUI);
 
 void TopBarUI::on_first_run() {
   Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);
@@ -41,13 +41,13 @@ void TopBarUI::on_first_run() {
 void TopBarUI::on_enabled() {
   if (subscription_ != 0) return;
   hf::Ref<TopBarUI> self(this);
-  subscription_ = ActionHandler::ref_UpdateUI.subscribe([self] {
+  subscription_ = ActionHandler::ref_UpdateUI.connect([self] {
     if (TopBarUI* bar = self.get()) bar->UpdateTopbar();
   });
 }
 
 void TopBarUI::on_disabled() {
-  ActionHandler::ref_UpdateUI.unsubscribe(subscription_);
+  ActionHandler::ref_UpdateUI.disconnect(subscription_);
   subscription_ = 0;
 }
 

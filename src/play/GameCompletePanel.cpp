@@ -19,7 +19,6 @@ void GameCompletePanel::reflect(hf::Reflect<GameCompletePanel>& r) {
       .field("ref_killed_animals", &GameCompletePanel::ref_killed_animals)
       .method("setValues", &GameCompletePanel::setValues);
 }
-HF_REGISTER_COMPONENT(GameCompletePanel);
 
 void GameCompletePanel::on_enabled() {
   setValues();
@@ -44,7 +43,7 @@ void GameCompletePanel::on_first_run() {
   GamePrefs().set_int(Pref_Keys::Gold, gold);
   payout.commit();
   paid_ = true;
-  hf::trace("gold_paid", {{"amount", score}, {"gold", gold}});
+  HF_TRACE("gold_paid", {{"amount", score}, {"gold", gold}});
   engine().set_time_scale(0.0f);
 }
 

@@ -44,7 +44,6 @@ void Introduction_Scene_Controller::reflect(hf::Reflect<Introduction_Scene_Contr
       .method("Deselect_Scroll_Bar", &Introduction_Scene_Controller::Deselect_Scroll_Bar)
       .method("Image_Deactive", &Introduction_Scene_Controller::Image_Deactive);
 }
-HF_REGISTER_COMPONENT(Introduction_Scene_Controller);
 
 void Introduction_Scene_Controller::on_created() {
   set_active(skip_btn, true);
@@ -91,7 +90,7 @@ void Introduction_Scene_Controller::start_Game_Play() {
   show_vehicle(helicopter);
   if (!helicopter)
     if (hf::ui::ScrollBar* lever = ref_Scroll_Bar.get()) lever->set_interactable(false);
-  hf::trace("introduction_done", {{"vehicle", helicopter ? "helicopter" : "car"}, {"skipped", skipped_}});
+  HF_TRACE("introduction_done", {{"vehicle", helicopter ? "helicopter" : "car"}, {"skipped", skipped_}});
 }
 
 void Introduction_Scene_Controller::show_vehicle(bool helicopter) {

@@ -23,7 +23,6 @@ void Tutorial_Act::reflect(hf::Reflect<Tutorial_Act>& r) {
       .method("start_FailVideo", &Tutorial_Act::start_FailVideo)
       .method("callGameOver", &Tutorial_Act::callGameOver);
 }
-HF_REGISTER_COMPONENT(Tutorial_Act);
 
 void Tutorial_Act::on_first_run() { Game_Controller::Instance().ref_gameFailedVideo = hf::Ref<Tutorial_Act>(this); }
 
@@ -39,7 +38,7 @@ void Tutorial_Act::play_fail_cut_scene() {
     fade->set_fade_alpha(0.0f);
     fade->cross_fade_alpha(1.0f, fall_seconds, false);
   }
-  hf::trace("fail_cut_scene", {{"seconds", fall_seconds}});
+  HF_TRACE("fail_cut_scene", {{"seconds", fall_seconds}});
   start_routine(fall());
 }
 

@@ -55,7 +55,7 @@ void pedal_pressed() {
   if (hf::SceneObject* car = gp->PlayerCar.get())
     if (hf::Rigidbody* rb = car->get_component<hf::Rigidbody>()) rb->set_kinematic(false);
   GamePrefs().set_int(Pref_Keys::resetstate, 0);
-  hf::trace("car_released", {});
+  HF_TRACE("car_released", {});
 }
 
 namespace {
@@ -126,9 +126,5 @@ void install() {
 
   hf::minimap_hooks().choose_target = [](const hf::Minimap&) { return minimap_target(); };
 }
-
-namespace {
-const bool kInstalled = (install(), true);
-}  // namespace
 
 }  // namespace Player_Kit_Hooks

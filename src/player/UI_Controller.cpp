@@ -56,7 +56,6 @@ void UI_Controller::reflect(hf::Reflect<UI_Controller>& r) {
       .method("reset_HealthBAR", &UI_Controller::reset_HealthBAR)
       .method("update_Health", &UI_Controller::update_Health);
 }
-HF_REGISTER_COMPONENT(UI_Controller);
 
 void UI_Controller::on_first_run() {
   set_colour(kGreen, "green");
@@ -237,7 +236,7 @@ void UI_Controller::consume_Health() {
   reset_HealthBAR();
   GamePrefs().set_int(Pref_Keys::Madikit, kits - 1);
   update_Health();
-  hf::trace("pain_killer", {{"kits_left", kits - 1}, {"fill", bar->fill_amount()}});
+  HF_TRACE("pain_killer", {{"kits_left", kits - 1}, {"fill", bar->fill_amount()}});
 }
 
 void UI_Controller::update_Health() {

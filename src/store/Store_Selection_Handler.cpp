@@ -6,6 +6,7 @@
 #include "core/Pref_Keys.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 #include "store/Store_ScreenUI.h"
@@ -54,7 +55,6 @@ void Store_Selection_Handler::reflect(hf::Reflect<Store_Selection_Handler>& r) {
       .method("Close_Buy_Popup", &Store_Selection_Handler::Close_Buy_Popup)
       .method("Basic_Store_Settings", &Store_Selection_Handler::Basic_Store_Settings);
 }
-HF_REGISTER_COMPONENT(Store_Selection_Handler);
 
 bool Store_Selection_Handler::weapon_owned(int32_t index) const {
   const Store_Inventroy* store = ref_store_Setting.get();
@@ -197,7 +197,7 @@ void Store_Selection_Handler::Buy_Click() {
     store->Consume_Total_Gold(price);
     if (const auto* item = store->weapon_item(temp_weapon_no)) store->unlockWeapon(item->inventory_Sub_name);
     purchase.commit();
-    hf::trace("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
+    HF_TRACE("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
   }
   Menu_Helpers::set_active(ref_buy_Popup, true);
   Menu_Helpers::set_active(ref_comp_buy_Popup, bought);

@@ -103,7 +103,6 @@ void Canvas::reflect(Reflect<Canvas>& r) {
       .field("match_width_or_height", &Canvas::match_width_or_height)
       .field("sort_order", &Canvas::sort_order);
 }
-HF_REGISTER_COMPONENT_AS(Canvas, "Canvas");
 
 // ---- UIRect
 
@@ -136,7 +135,6 @@ void UIRect::reflect(Reflect<UIRect>& r) {
       .field("anchored_position", &UIRect::anchored_position)
       .field("size_delta", &UIRect::size_delta);
 }
-HF_REGISTER_COMPONENT_AS(UIRect, "UIRect");
 
 float canvas_scale_of(const SceneObject& object) {
   const Canvas* root = nullptr;

@@ -64,7 +64,6 @@ glm::vec4 Graphic::shown_color() const {
 void Graphic::reflect(Reflect<Graphic>& r) {
   r.field("color", &Graphic::color).field("raycast_target", &Graphic::raycast_target);
 }
-HF_REGISTER_COMPONENT_AS(Graphic, "Graphic");
 
 // ---- Image
 
@@ -123,7 +122,6 @@ void Image::reflect(Reflect<Image>& r) {
       .method("SetFillAmount", &Image::set_fill_amount)
       .method("SetSprite", &Image::set_sprite);
 }
-HF_REGISTER_COMPONENT_AS(Image, "Image");
 
 // ---- Text
 
@@ -154,6 +152,5 @@ void Text::reflect(Reflect<Text>& r) {
       .field("right_to_left", &Text::right_to_left)
       .method("SetText", &Text::set_text);
 }
-HF_REGISTER_COMPONENT_AS(Text, "Text");
 
 }  // namespace hf::ui

@@ -15,12 +15,10 @@ void FpsPickup::reflect(Reflect<FpsPickup>& r) {
       .field("weapon_position", &FpsPickup::weapon_position)
       .field("destroy_on_pick", &FpsPickup::destroy_on_pick);
 }
-HF_REGISTER_COMPONENT_AS(FpsPickup, "FpsPickup");
 
 void FpsTarget::reflect(Reflect<FpsTarget>& r) {
   r.field("health", &FpsTarget::health).field("destroy_when_dead", &FpsTarget::destroy_when_dead);
 }
-HF_REGISTER_COMPONENT_AS(FpsTarget, "FpsTarget");
 
 bool FpsPickup::pick_up(FpsPlayer& player) {
   FpsWeapons* weapons = player.weapons.get();
@@ -56,7 +54,7 @@ bool FpsPickup::pick_up(FpsPlayer& player) {
     }
   }
   if (!taken) return false;
-  trace("pick_up", {{"object", object().path()}, {"kind", static_cast<int>(kind)}, {"amount", amount}});
+  HF_TRACE("pick_up", {{"object", object().path()}, {"kind", static_cast<int>(kind)}, {"amount", amount}});
   if (destroy_on_pick) engine().destroy(&object());
   return true;
 }
@@ -65,7 +63,7 @@ bool FpsTarget::take_hit(float damage) {
   if (broken()) return false;
   health -= damage;
   if (!broken()) return false;
-  trace("target_broken", {{"object", object().path()}});
+  HF_TRACE("target_broken", {{"object", object().path()}});
   if (destroy_when_dead) engine().destroy(&object());
   return true;
 }
