@@ -51,7 +51,7 @@ class LateOnly : public Component {
  protected:
   void on_late_frame() override { log().push_back(object().name() + ".late"); }
 };
-HF_REGISTER_COMPONENT(LateOnly);
+HF_TEST_COMPONENT(LateOnly);
 
 // The engine stops visiting a component's do-nothing hook after its first call; the hooks a
 // type does have keep their turn in creation order, also when a neighbour in the list goes.
