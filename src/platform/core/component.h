@@ -75,8 +75,12 @@ class Component {
   virtual void on_created() {}
   virtual void on_enabled() {}
   virtual void on_first_run() {}
-  virtual void on_frame() {}
-  virtual void on_late_frame() {}
+  // The do-nothing forms note that they ran, and the engine stops calling them: most
+  // components (colliders, renderers, a creature's hit zones) have no per-frame work, and a
+  // herd's worth of them visited twice a frame is a cache miss each. An override must not call
+  // these.
+  virtual void on_frame() { no_frame_hook_ = true; }
+  virtual void on_late_frame() { no_late_frame_hook_ = true; }
   virtual void on_disabled() {}
   virtual void on_destroyed() {}
 
@@ -97,6 +101,8 @@ class Component {
   bool first_run_queued_ = false;
   bool running_ = false;  ///< Between on_enabled and on_disabled.
   bool destroyed_ = false;
+  bool no_frame_hook_ = false;       ///< The type keeps the do-nothing on_frame.
+  bool no_late_frame_hook_ = false;  ///< The type keeps the do-nothing on_late_frame.
 };
 
 template <class T>

@@ -64,6 +64,7 @@ Engine::~Engine() {
   for (SceneObject* r : roots()) destroy_tree(*r);
   for (auto& slot : routines_) finish_routine_slot(slot);
   frame_list_.clear();
+  late_list_.clear();
   first_run_queue_.clear();
   graveyard_.clear();
   objects_.clear();
@@ -239,12 +240,17 @@ void Engine::run_timers() {
 }
 
 void Engine::run_frame_hooks(bool late) {
-  const size_t count = frame_list_.size();  // components added this frame start next frame
+  std::vector<Component*>& list = late ? late_list_ : frame_list_;
+  const size_t count = list.size();  // components added this frame start next frame
   for (size_t i = 0; i < count; ++i) {
-    Component* c = frame_list_[i];
+    Component* c = list[i];
     if (c == nullptr || c->destroyed_ || !c->running_ || !c->first_run_done_) continue;
     if (late) guarded(*c, "on_late_frame", &Component::on_late_frame);
     else guarded(*c, "on_frame", &Component::on_frame);
+    if (late ? c->no_late_frame_hook_ : c->no_frame_hook_) {
+      list[i] = nullptr;
+      hook_lists_dirty_ = true;
+    }
   }
 }
 
@@ -271,8 +277,13 @@ void Engine::end_of_frame() {
 }
 
 void Engine::free_graveyard() {
+  if (frame_dirty_ || hook_lists_dirty_) {
+    const auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
+    std::erase_if(frame_list_, gone);
+    std::erase_if(late_list_, gone);
+    hook_lists_dirty_ = false;
+  }
   if (frame_dirty_) {
-    std::erase_if(frame_list_, [](Component* c) { return c == nullptr || c->destroyed_; });
     std::erase_if(first_run_queue_, [](Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
       if (o->destroyed_) continue;
@@ -396,6 +407,7 @@ std::vector<SceneObject*> Engine::roots() const {
 
 void Engine::component_added(Component& c) {
   frame_list_.push_back(&c);
+  late_list_.push_back(&c);
   if (c.owner_->active_in_hierarchy_) component_activation(c, true);
 }
 

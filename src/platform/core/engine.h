@@ -220,7 +220,8 @@ class Engine {
   Random random_;
   Tracer tracer_;
   std::vector<std::unique_ptr<SceneObject>> objects_;  ///< Creation order.
-  std::vector<Component*> frame_list_;                 ///< Creation order; null where destroyed.
+  std::vector<Component*> frame_list_;  ///< Creation order; null where the type has no on_frame.
+  std::vector<Component*> late_list_;   ///< Creation order; null where the type has no on_late_frame.
   std::vector<Component*> first_run_queue_;
   std::vector<DelayedCall> calls_;
   std::vector<RoutineSlot> routines_;
@@ -238,7 +239,8 @@ class Engine {
   Routine::Handle resuming_{};         ///< The routine running right now, if any.
   bool resumed_was_stopped_ = false;  ///< It was stopped from inside: free it once it yields.
   std::vector<std::string> templates_loading_;  ///< Guards against templates that include themselves.
-  bool frame_dirty_ = false;  ///< frame_list_ holds nulls to compact.
+  bool frame_dirty_ = false;  ///< Something was destroyed: lists and objects to compact.
+  bool hook_lists_dirty_ = false;  ///< frame_list_ or late_list_ holds nulls to compact.
 };
 
 }  // namespace hf

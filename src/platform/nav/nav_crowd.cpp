@@ -16,9 +16,11 @@ namespace {
 
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "nav handles assume 32-bit Detour polygon references");
 
-/// Walls and neighbours within this many radii feed steering: enough look-ahead at a running
-/// pace without every agent considering half the herd.
-constexpr float kCollisionQueryRadii = 12.0f;
+/// Walls and neighbours within this many radii feed steering. Detour steers by the six nearest
+/// only, and in a herd of hundreds (one animal every ten metres or so) those are well inside
+/// eight radii; a wider search only walks more of the neighbour grid, which is the part of a
+/// crowd step that grows with the herd.
+constexpr float kCollisionQueryRadii = 8.0f;
 
 /// How far ahead, in radii, a corridor is straightened when the next corner is in sight.
 constexpr float kPathOptimizationRadii = 30.0f;

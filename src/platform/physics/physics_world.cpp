@@ -238,12 +238,18 @@ ShapeDesc ShapeDesc::mesh(std::span<const glm::vec3> vertices, std::span<const u
   return d;
 }
 
+constexpr float kBroadphasePrediction = 0.5f;
+
 struct PhysicsWorld::Impl {
   explicit Impl(const PhysicsConfig& c)
       : config(c),
         dispatcher(&collision_config),
         world(&dispatcher, &broadphase, &solver, &collision_config) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
+    // A moved proxy's box is stretched ahead of it along its motion, by this share of its half
+    // size, so a walking herd re-sorts the tree and searches it for new pairs every few dozen
+    // frames instead of every frame. Pairs are only candidates: what touches is unchanged.
+    broadphase.m_prediction = kBroadphasePrediction;
     world.setGravity(to_bt(config.gravity));
     // Static colliders never move on their own; whoever moves one refreshes its bounds.
     world.setForceUpdateAllAabbs(false);

@@ -47,6 +47,34 @@ TEST(Lifecycle, ActivationFollowsTheHierarchy) {
   EXPECT_THAT(log(), ElementsAre("C.created", "C.enabled", "C.disabled", "C.enabled", "C.first_run", "C.frame"));
 }
 
+class LateOnly : public Component {
+ protected:
+  void on_late_frame() override { log().push_back(object().name() + ".late"); }
+};
+HF_TEST_COMPONENT(LateOnly);
+
+// The engine stops visiting a component's do-nothing hook after its first call; the hooks a
+// type does have keep their turn in creation order, also when a neighbour in the list goes.
+TEST(Lifecycle, EachHookKeepsRunningInCreationOrderWhenOthersAreDropped) {
+  TestEngine t;
+  SceneObject* a = t.engine.create_object("A");
+  a->add_component<LateOnly>();
+  SceneObject* b = t.engine.create_object("B");
+  b->add_component<Recorder>();
+  SceneObject* c = t.engine.create_object("C");
+  c->add_component<LateOnly>();
+  c->add_component<Recorder>();
+  t.frames(2);
+  log().clear();
+  t.frames(1);
+  EXPECT_THAT(log(), ElementsAre("B.frame", "C.frame", "A.late", "C.late"));
+  t.engine.destroy(b);
+  t.frames(1);
+  log().clear();
+  t.frames(1);
+  EXPECT_THAT(log(), ElementsAre("C.frame", "A.late", "C.late"));
+}
+
 class Spawner : public Component {
  public:
   int frames = 0;
