@@ -112,7 +112,7 @@ TEST(LanguageTables, EveryTableHoldsEveryKeyAndNothingElse) {
   std::set<std::string> keys;
   for (const auto& [name, value] : EnumNames<TextName>::names()) keys.insert("key_" + name);
   for (const auto& [name, value] : EnumNames<ButtonName>::names()) keys.insert("key_" + name);
-  ASSERT_EQ(keys.size(), 121u) << "90 label and 36 button names, 5 of them shared";
+  ASSERT_EQ(keys.size(), 128u) << "97 label and 36 button names, 5 of them shared";
 
   const LanguageDataResult english = load_language_data(shipped_locales(), "en");
   ASSERT_TRUE(english.data) << english.error;
