@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/mixer_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"
+#include "platform/audio/voice_limits.h"
 
 namespace {
 
@@ -58,5 +60,43 @@ void BM_MixerOneShot(benchmark::State& state) {
   for (auto _ : state) opened.backend->play_one_shot(s, clip, 1.0f);
 }
 BENCHMARK(BM_MixerOneShot);
+
+// The voice limits deciding on a one-shot with every voice taken: what each shot of a volley
+// costs on top of starting it.
+void BM_AdmitVoiceWhenFull(benchmark::State& state) {
+  std::vector<hf::VoiceInfo> playing(hf::kMaxVoices);
+  for (size_t i = 0; i < playing.size(); ++i)
+    playing[i] = {reinterpret_cast<const hf::AudioClip*>(i % 7 + 1), i < 4, 0.1f + 0.02f * static_cast<float>(i), i};
+  const hf::VoiceInfo incoming{reinterpret_cast<const hf::AudioClip*>(9), false, 0.5f, 100};
+  for (auto _ : state) benchmark::DoNotOptimize(hf::admit_voice(playing, incoming));
+}
+BENCHMARK(BM_AdmitVoiceWhenFull);
+
+// One frame of the mix for a busy level on SDL_mixer's dummy driver: 32 voices on 32 sources,
+// every source moved a little. The game does this once a frame.
+void BM_MixerPlaceEverySource(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto opened = hf::MixerAudioBackend::open();
+  if (!opened.backend) {
+    state.SkipWithError(opened.error.c_str());
+    return;
+  }
+  hf::MixerAudioBackend& mixer = *opened.backend;
+  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(22050 * 4), 22050, 1).clip;
+  std::vector<hf::SourceId> sources;
+  for (int i = 0; i < hf::kMaxVoices; ++i) {
+    sources.push_back(mixer.create_source());
+    mixer.set_clip(sources.back(), clip);
+    mixer.set_loop(sources.back(), true);
+    mixer.play(sources.back());
+  }
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.01f;
+    for (size_t i = 0; i < sources.size(); ++i)
+      mixer.set_placement(sources[i], 0.5f + 0.4f * std::sin(t + static_cast<float>(i)), std::cos(t * 0.7f + static_cast<float>(i)));
+  }
+}
+BENCHMARK(BM_MixerPlaceEverySource);
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "play/Scene_Controller.h"
 #include "play/UIController.h"
 #include "player/GPButtonsHandler.h"
+#include "player/InputControl.h"
+#include "player/Player_Links.h"
 
 namespace hf::app {
 
@@ -378,9 +380,10 @@ void Autoplayer::fight(const Target& target) {
   const float pitch_error = want_pitch - fps->pitch();
   const float turn_yaw = std::clamp(yaw_error, -kMaxTurnDegrees, kMaxTurnDegrees);
   const float turn_pitch = std::clamp(pitch_error, -kMaxTurnDegrees, kMaxTurnDegrees);
-  // Mouse motion turns the view by look_sensitivity degrees a pixel; the axis counts pixels
-  // at kMouseAxisPerPixel.
-  const float sensitivity = std::max(fps->look_sensitivity, 1e-3f);
+  // Mouse motion turns the view by look_sensitivity degrees a pixel, times the player's
+  // sensitivity setting; the axis counts pixels at kMouseAxisPerPixel.
+  const InputControl* controls = Player_Links::input_control();
+  const float sensitivity = std::max(fps->look_sensitivity * (controls != nullptr ? controls->look_scale : 1.0f), 1e-3f);
   in.set_axis("Mouse X", turn_yaw / sensitivity * input_map::kMouseAxisPerPixel);
   in.set_axis("Mouse Y", turn_pitch / sensitivity * input_map::kMouseAxisPerPixel);
   const float left_after = std::max(std::fabs(yaw_error - turn_yaw), std::fabs(pitch_error - turn_pitch));

@@ -10,11 +10,14 @@
 
 #include "app/script_runner.h"
 #include "menus/Application_Quit.h"
+#include "platform/audio/device_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"
+#include "platform/audio_source/audio_mix.h"
 #include "platform/core/services.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
+#include "platform/scene_render/components.h"
 
 namespace hf::app {
 
@@ -53,6 +56,10 @@ Game::~Game() {
 std::unique_ptr<Game> start_game(const Options& opt) {
   auto game = std::make_unique<Game>();
   const std::filesystem::path assets = assets_dir(opt);
+  // First, so the sound device opens on its own thread while everything else starts; a
+  // headless run records what would play instead.
+  if (opt.headless) game->audio = std::make_unique<SilentAudioBackend>();
+  else game->audio = DeviceAudioBackend::start();
 
   const std::filesystem::path prefs_path =
       opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
@@ -70,7 +77,6 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   // 1, which must not happen when a level started straight from the command line first shows a
   // label, on its pause panel, and so unpause it.
   Localisation::instance();
-  game->audio = opt.headless ? std::make_unique<SilentAudioBackend>() : make_audio_backend(true);
 
   Engine::Config config;
   config.scene_dirs = {assets / "scenes"};
@@ -93,11 +99,26 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     engine.add_system(SystemPhase::Late, "silent audio clock", [silent](float) {
       silent->advance(Engine::current().time().unscaled_delta);
     });
+  if (auto* device = dynamic_cast<DeviceAudioBackend*>(game->audio.get()))
+    // First thing in the frame, so a device that opened since plays what this frame asks for.
+    engine.add_system(SystemPhase::Input, "audio device", [device, was_on = false](float) mutable {
+      device->tick(Engine::current().time().unscaled_delta);
+      // When the device took over, so a recording of the output can be lined up with the trace.
+      if (device->on_device() && !was_on) trace("audio_device_open", {});
+      was_on = device->on_device();
+    });
+  // The player hears from where the screen's camera stands.
+  install_audio_mix(engine, [] {
+    const scene::Camera* c = scene::Camera::on_screen();
+    return c != nullptr ? &c->object() : nullptr;
+  });
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
     trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
 
   prepare_play(engine, opt.headless);
+  if (opt.headless && services().input != nullptr)
+    game->input_modes = std::make_unique<InputModes>(*services().input, nullptr);
   const std::string first = !opt.scene.empty()               ? opt.scene
                             : !engine.build_list().empty() ? engine.build_list().front()
                                                            : std::string();

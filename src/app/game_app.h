@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/input_modes.h"
 #include "app/options.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip_library.h"
@@ -17,7 +18,8 @@ struct Game {
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<AudioClipLibrary> clips;
   std::unique_ptr<AudioBackend> audio;
-  std::unique_ptr<Engine> engine;  ///< Last, so it goes first: components still use the services.
+  std::unique_ptr<Engine> engine;  ///< Components still use the services, so it goes before them.
+  std::unique_ptr<InputModes> input_modes;  ///< Headless runs' capture and menu focus; a window makes its own.
   ~Game();
 };
 

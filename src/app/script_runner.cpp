@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/autoplay.h"
+#include "app/script_devices.h"
 #include "core/Game_Controller.h"
 #include "menus/Application_Quit.h"
 #include "platform/core/engine.h"
@@ -20,6 +21,7 @@
 #include "platform/input/input_mapping.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 #include "play/UIController.h"
 
@@ -31,7 +33,9 @@ namespace {
 // Reading
 
 constexpr std::string_view kStepNames =
-    "wait, click, tap, key, autoplay, expect-pref, expect-active, expect-text, screenshot";
+    "wait, click, tap, key, press, release, mouse-to, mouse-move, mouse-aim, stick, drag, slide, autoplay, "
+    "expect-pref, expect-active, expect-hidden, expect-text, expect-colour, expect-fill, expect-countdown, expect-focus, "
+    "screenshot";
 
 std::string_view trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -83,6 +87,20 @@ std::optional<float> number(const std::string& s) {
   return v;
 }
 
+/// "#RRGGBB" or "#RRGGBBAA" as straight RGBA 0..1.
+std::optional<glm::vec4> hex_colour(const std::string& s, bool& has_alpha) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+  glm::vec4 c{1.0f};
+  for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+    unsigned v = 0;
+    const auto [end, ec] = std::from_chars(s.data() + 1 + i * 2, s.data() + 3 + i * 2, v, 16);
+    if (ec != std::errc() || end != s.data() + 3 + i * 2) return std::nullopt;
+    c[static_cast<glm::length_t>(i)] = static_cast<float>(v) / 255.0f;
+  }
+  has_alpha = s.size() == 9;
+  return c;
+}
+
 std::string join(const std::vector<std::string>& words, size_t from) {
   std::string out;
   for (size_t i = from; i < words.size(); ++i) {
@@ -122,13 +140,82 @@ std::string parse_step(const std::vector<std::string>& w, ScriptStep& step) {
     step.point = {*x, *y};
     return {};
   }
+  auto optional_seconds = [&](size_t i) -> std::string {
+    if (args < i) return {};
+    step.timed = true;
+    return seconds_arg(i, "SECONDS");
+  };
+  auto pixels = [&](size_t i, const char* what) -> std::string {
+    const auto x = number(w[i]);
+    const auto y = number(w[i + 1]);
+    if (!x || !y) return fmt::format("{} needs two numbers, not '{}' '{}'", what, w[i], w[i + 1]);
+    step.point = {*x, *y};
+    return {};
+  };
+  auto key_name = [&]() -> std::string {
+    if (!input_map::is_known_key(w[1]))
+      return fmt::format("'{}' is not a key name of the input layer (\"Escape\", \"W\", \"Mouse 0\", \"Gamepad A\", ...)",
+                         w[1]);
+    step.target = w[1];
+    return {};
+  };
   if (name == "key") {
     step.kind = ScriptStepKind::kKey;
     if (args < 1 || args > 2) return "key takes NAME [SECONDS]";
-    if (!input_map::is_known_key(w[1]))
-      return fmt::format("'{}' is not a key name of the input layer (\"Escape\", \"W\", \"Left Shift\", ...)", w[1]);
-    step.target = w[1];
+    if (std::string e = key_name(); !e.empty()) return e;
     return args == 2 ? seconds_arg(2, "SECONDS") : std::string();
+  }
+  if (name == "press" || name == "release") {
+    step.kind = name == "press" ? ScriptStepKind::kPress : ScriptStepKind::kRelease;
+    if (args != 1) return fmt::format("{} takes one NAME (quote a name with spaces)", name);
+    return key_name();
+  }
+  if (name == "mouse-to") {
+    step.kind = ScriptStepKind::kMouseTo;
+    if (args == 1) {
+      step.target = w[1];
+      return {};
+    }
+    if (args != 2) return "mouse-to takes X Y or OBJECT_PATH";
+    return pixels(1, "mouse-to");
+  }
+  if (name == "mouse-move") {
+    step.kind = ScriptStepKind::kMouseMove;
+    if (args < 2 || args > 3) return "mouse-move takes DX DY [SECONDS]";
+    if (std::string e = pixels(1, "mouse-move"); !e.empty()) return e;
+    return optional_seconds(3);
+  }
+  if (name == "mouse-aim") {
+    step.kind = ScriptStepKind::kMouseAim;
+    if (args < 1 || args > 2) return "mouse-aim takes TAG [SECONDS]";
+    step.target = w[1];
+    step.seconds = kDefaultAimSeconds;
+    return optional_seconds(2);
+  }
+  if (name == "stick") {
+    step.kind = ScriptStepKind::kStick;
+    if (args < 3 || args > 4) return "stick takes left|right X Y [SECONDS]";
+    if (w[1] != "left" && w[1] != "right") return fmt::format("the stick is 'left' or 'right', not '{}'", w[1]);
+    step.target = w[1];
+    if (std::string e = pixels(2, "stick"); !e.empty()) return e;
+    if (std::fabs(step.point.x) > 1.0f || std::fabs(step.point.y) > 1.0f) return "a stick goes from -1 to 1 on each axis";
+    return optional_seconds(4);
+  }
+  if (name == "drag") {
+    step.kind = ScriptStepKind::kDrag;
+    if (args < 3 || args > 4) return "drag takes OBJECT_PATH DX DY [SECONDS]";
+    step.target = w[1];
+    if (std::string e = pixels(2, "drag"); !e.empty()) return e;
+    return optional_seconds(4);
+  }
+  if (name == "slide") {
+    step.kind = ScriptStepKind::kSlide;
+    if (args < 2 || args > 3) return "slide takes OBJECT_PATH VALUE [SECONDS]";
+    step.target = w[1];
+    const auto v = number(w[2]);
+    if (!v) return fmt::format("slide needs a number for VALUE, not '{}'", w[2]);
+    step.number = *v;
+    return optional_seconds(3);
   }
   if (name == "autoplay") {
     step.kind = ScriptStepKind::kAutoplay;
@@ -144,6 +231,45 @@ std::string parse_step(const std::vector<std::string>& w, ScriptStep& step) {
   if (name == "expect-active") {
     step.kind = ScriptStepKind::kExpectActive;
     if (args != 1) return "expect-active takes one OBJECT_PATH";
+    step.target = w[1];
+    return {};
+  }
+  if (name == "expect-hidden") {
+    step.kind = ScriptStepKind::kExpectHidden;
+    if (args != 1) return "expect-hidden takes one OBJECT_PATH";
+    step.target = w[1];
+    return {};
+  }
+  if (name == "expect-colour") {
+    step.kind = ScriptStepKind::kExpectColour;
+    if (args != 2) return "expect-colour takes OBJECT_PATH #RRGGBB[AA]";
+    step.target = w[1];
+    const auto c = hex_colour(w[2], step.has_alpha);
+    if (!c) return fmt::format("'{}' is not a colour: write #RRGGBB or #RRGGBBAA", w[2]);
+    step.colour = *c;
+    return {};
+  }
+  if (name == "expect-fill") {
+    step.kind = ScriptStepKind::kExpectFill;
+    if (args != 2) return "expect-fill takes OBJECT_PATH VALUE";
+    step.target = w[1];
+    const auto v = number(w[2]);
+    if (!v || *v < 0.0f || *v > 1.0f) return fmt::format("a fill goes from 0 to 1, not '{}'", w[2]);
+    step.number = *v;
+    return {};
+  }
+  if (name == "expect-countdown") {
+    step.kind = ScriptStepKind::kExpectCountdown;
+    if (args < 1 || args > 2) return "expect-countdown takes MIN [MAX] whole seconds";
+    const auto lo = number(w[1]);
+    const auto hi = args == 2 ? number(w[2]) : lo;
+    if (!lo || !hi || *hi < *lo) return "expect-countdown takes MIN [MAX] whole seconds, MIN <= MAX";
+    step.point = {*lo, *hi};
+    return {};
+  }
+  if (name == "expect-focus") {
+    step.kind = ScriptStepKind::kExpectFocus;
+    if (args != 1) return "expect-focus takes one OBJECT_PATH";
     step.target = w[1];
     return {};
   }
@@ -180,6 +306,7 @@ class ScriptRunner {
       services().input = own_input_.get();
     }
     input_ = services().input;
+    devices_ = std::make_unique<ScriptDevices>(*input_);
     engine_.add_system(SystemPhase::Input, "script", [this](float) { frame(); });
     if (own_input_) engine_.add_system(SystemPhase::Input, "input", [this](float) { own_input_->begin_frame(); });
   }
@@ -248,8 +375,30 @@ class ScriptRunner {
         tap(s.point);
         break;
       case ScriptStepKind::kKey:
-        input_->press_key(s.target);
+        devices_->key(s.target, true);
+        key_down_at_.reset();
         busy_ = true;
+        break;
+      case ScriptStepKind::kPress:
+      case ScriptStepKind::kRelease:
+        devices_->key(s.target, s.kind == ScriptStepKind::kPress);
+        break;
+      case ScriptStepKind::kMouseTo:
+        mouse_to(s);
+        break;
+      case ScriptStepKind::kMouseMove:
+        moved_ = glm::vec2(0.0f);
+        busy_ = true;
+        break;
+      case ScriptStepKind::kMouseAim:
+      case ScriptStepKind::kDrag:
+      case ScriptStepKind::kSlide:
+        phase_frames_ = 0;
+        busy_ = true;
+        break;
+      case ScriptStepKind::kStick:
+        devices_->stick(s.target, s.point);
+        busy_ = s.timed;
         break;
       case ScriptStepKind::kAutoplay:
         begin_autoplay();
@@ -260,8 +409,23 @@ class ScriptRunner {
       case ScriptStepKind::kExpectActive:
         expect_active(s.target);
         break;
+      case ScriptStepKind::kExpectHidden:
+        expect_hidden(s.target);
+        break;
       case ScriptStepKind::kExpectText:
         expect_text(s.target, s.value);
+        break;
+      case ScriptStepKind::kExpectColour:
+        expect_colour(s);
+        break;
+      case ScriptStepKind::kExpectFill:
+        expect_fill(s.target, s.number);
+        break;
+      case ScriptStepKind::kExpectCountdown:
+        expect_countdown(s.point);
+        break;
+      case ScriptStepKind::kExpectFocus:
+        expect_focus(s.target);
         break;
       case ScriptStepKind::kScreenshot:
         screenshot(s.target);
@@ -276,10 +440,18 @@ class ScriptRunner {
       case ScriptStepKind::kWait:
         return now() - started_ + 1e-6 >= s.seconds;
       case ScriptStepKind::kKey:
-        // Held at least one frame, and for SECONDS.
-        if (now() <= started_ || now() - started_ + 1e-6 < s.seconds) return false;
-        input_->release_key(s.target);
+        return hold_key(s);
+      case ScriptStepKind::kMouseMove:
+        return mouse_move(s);
+      case ScriptStepKind::kMouseAim:
+        return mouse_aim(s);
+      case ScriptStepKind::kStick:
+        if (now() - started_ + 1e-6 < s.seconds) return false;
+        devices_->stick(s.target, glm::vec2(0.0f));
         return true;
+      case ScriptStepKind::kDrag:
+      case ScriptStepKind::kSlide:
+        return drag(s);
       case ScriptStepKind::kTap:
         input_->touch_up(kTapFinger);
         return true;
@@ -288,6 +460,101 @@ class ScriptRunner {
       default:
         return true;
     }
+  }
+
+  /// A key step lets go once the game has seen the key down (a device event waits in SDL's
+  /// queue for a frame, and a key pressed again right after its release a frame more) and it
+  /// has been held for SECONDS from then.
+  bool hold_key(const ScriptStep& s) {
+    if (!key_down_at_) {
+      // Its own press, seen in a later frame: not the press of a step before this one.
+      if (now() <= started_ || !input_->key_down(s.target)) {
+        if (now() - started_ > kKeyDownLimitSeconds) fail(fmt::format("'{}' never went down", s.target));
+        return false;
+      }
+      key_down_at_ = now();
+    }
+    if (now() - *key_down_at_ + 1e-6 < s.seconds) return false;
+    devices_->key(s.target, false);
+    return true;
+  }
+
+  void mouse_to(const ScriptStep& s) {
+    if (s.target.empty()) {
+      devices_->mouse_to(s.point);
+      return;
+    }
+    const SceneObject* o = engine_.find_path(s.target);
+    if (o == nullptr || !o->active_in_hierarchy()) {
+      fail(fmt::format("no active object at '{}' in scene '{}'", s.target, engine_.active_scene()));
+      return;
+    }
+    devices_->mouse_to(ScriptDevices::window_point(ui::rect_of(*o).center()));
+  }
+
+  /// The motion of a mouse-move step up to now: all of it at once without SECONDS, else the
+  /// share of SECONDS that has passed.
+  bool mouse_move(const ScriptStep& s) {
+    const double share = s.timed && s.seconds > 0.0f ? std::min((now() - started_) / s.seconds, 1.0) : 1.0;
+    const glm::vec2 due = s.point * static_cast<float>(share);
+    devices_->mouse_move(due - moved_);
+    moved_ = due;
+    return share >= 1.0;
+  }
+
+  bool mouse_aim(const ScriptStep& s) {
+    std::string why;
+    if (devices_->aim(s.target, why)) {
+      trace("script_aimed", {{"tag", s.target}, {"seconds", now() - started_}});
+      return true;
+    }
+    if (now() - started_ + 1e-6 < s.seconds) return false;
+    fail(why.empty() ? fmt::format("the crosshair did not come onto anything tagged '{}' within {} s", s.target, s.seconds)
+                     : why);
+    return false;
+  }
+
+  /// A finger on the widget: it lands, travels to its end over kDragFrames frames, stays for
+  /// SECONDS and lifts.
+  bool drag(const ScriptStep& s) {
+    SceneObject* o = engine_.find_path(s.target);
+    if (o == nullptr || !o->active_in_hierarchy()) {
+      devices_->finger_up();
+      fail(fmt::format("no active object at '{}' in scene '{}'", s.target, engine_.active_scene()));
+      return false;
+    }
+    glm::vec2 from{0.0f};
+    glm::vec2 to = s.point;
+    if (s.kind == ScriptStepKind::kSlide) {
+      const auto start = ScriptDevices::value_offset(*o, current_value(*o));
+      const auto end = ScriptDevices::value_offset(*o, s.number);
+      if (!start || !end) {
+        fail(fmt::format("'{}' is neither a slider nor a scroll bar", s.target));
+        return false;
+      }
+      if (phase_frames_ == 0) slide_from_ = *start;
+      from = slide_from_;
+      to = *end;
+    }
+    if (phase_frames_ == 0) {
+      devices_->finger_down(*o, from);
+      travel_done_ = 0.0;
+    } else if (phase_frames_ <= kDragFrames) {
+      const float share = static_cast<float>(phase_frames_) / static_cast<float>(kDragFrames);
+      devices_->finger_to(*o, from + (to - from) * share);
+      if (phase_frames_ == kDragFrames) travel_done_ = now();
+    } else if (now() - travel_done_ + 1e-6 >= s.seconds) {
+      devices_->finger_up();
+      return true;
+    }
+    ++phase_frames_;
+    return false;
+  }
+
+  static float current_value(const SceneObject& o) {
+    if (const auto* slider = o.get_component<ui::Slider>()) return slider->value();
+    if (const auto* bar = o.get_component<ui::ScrollBar>()) return bar->value();
+    return 0.0f;
   }
 
   void tap(glm::vec2 at) {
@@ -375,6 +642,69 @@ class ScriptRunner {
     fail(fmt::format("'{}' is not active ('{}' is switched off)", path, off->path()));
   }
 
+  void expect_hidden(const std::string& path) {
+    const SceneObject* o = engine_.find_path(path);
+    if (o != nullptr && o->active_in_hierarchy()) fail(fmt::format("'{}' is shown", path));
+  }
+
+  /// The graphic a player sees at `path`: on the object, or the first one below it.
+  const ui::Graphic* graphic_at(const std::string& path) {
+    const SceneObject* o = engine_.find_path(path);
+    if (o == nullptr) {
+      fail(fmt::format("no object at '{}' in scene '{}'", path, engine_.active_scene()));
+      return nullptr;
+    }
+    const ui::Graphic* g = o->get_component<ui::Graphic>();
+    if (g == nullptr) g = o->get_component_in_children<ui::Graphic>(true);
+    if (g == nullptr) fail(fmt::format("'{}' has no picture or text", path));
+    return g;
+  }
+
+  void expect_colour(const ScriptStep& s) {
+    const ui::Graphic* g = graphic_at(s.target);
+    if (g == nullptr) return;
+    const glm::vec4 c = g->shown_color();
+    const int channels = s.has_alpha ? 4 : 3;
+    for (int i = 0; i < channels; ++i)
+      if (std::fabs(c[i] - s.colour[i]) > kColourTolerance) {
+        fail(fmt::format("'{}' shows #{:02X}{:02X}{:02X}{:02X}", s.target, channel(c.r), channel(c.g), channel(c.b),
+                         channel(c.a)));
+        return;
+      }
+  }
+
+  static int channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+  void expect_fill(const std::string& path, float expected) {
+    const SceneObject* o = engine_.find_path(path);
+    const ui::Image* image = o != nullptr ? o->get_component<ui::Image>() : nullptr;
+    if (o != nullptr && image == nullptr) image = o->get_component_in_children<ui::Image>(true);
+    if (image == nullptr) {
+      fail(o == nullptr ? fmt::format("no object at '{}' in scene '{}'", path, engine_.active_scene())
+                        : fmt::format("'{}' has no image", path));
+      return;
+    }
+    if (std::fabs(image->fill_amount() - expected) > kFillTolerance)
+      fail(fmt::format("'{}' is filled to {:.3f}", path, image->fill_amount()));
+  }
+
+  void expect_countdown(glm::vec2 range) {
+    const UIController* hud = Game_Controller::Instance().ref_UIController.get();
+    if (hud == nullptr) {
+      fail("no level is running (no in-game interface is registered)");
+      return;
+    }
+    // The countdown shows whole seconds, cut down as it counts.
+    const float shown = std::floor(std::max(hud->oxygen_Value, 0.0f));
+    if (shown < range.x || shown > range.y) fail(fmt::format("the countdown shows {} s", shown));
+  }
+
+  void expect_focus(const std::string& path) {
+    const ui::Selectable* f = ui::focused();
+    if (f == nullptr) fail("nothing has the focus");
+    else if (f->object().path() != path) fail(fmt::format("the focus is on '{}'", f->object().path()));
+  }
+
   void expect_text(const std::string& path, const std::string& expected) {
     SceneObject* o = engine_.find_path(path);
     if (o == nullptr) {
@@ -405,11 +735,22 @@ class ScriptRunner {
 
   /// The finger a tap that misses every widget lands with.
   static constexpr int32_t kTapFinger = kMaxTouches - 1;
+  /// Colour channels within this of the expected read as the same (a rounding to 8 bits).
+  static constexpr float kColourTolerance = 1.5f / 255.0f;
+  static constexpr float kFillTolerance = 0.005f;
+  /// A key that the game has not seen down after this long never reached it, s.
+  static constexpr double kKeyDownLimitSeconds = 1.0;
 
   Script script_;
   Engine& engine_;
   std::unique_ptr<Input> own_input_;
   Input* input_ = nullptr;
+  std::unique_ptr<ScriptDevices> devices_;
+  glm::vec2 moved_{0.0f};        ///< mouse-move: motion sent so far.
+  std::optional<double> key_down_at_;  ///< key: when the game saw it down.
+  int phase_frames_ = 0;         ///< drag, slide: frames since the finger landed.
+  double travel_done_ = 0.0;     ///< drag, slide: when the finger reached its end.
+  glm::vec2 slide_from_{0.0f};   ///< slide: where the finger landed, from the widget's centre.
   size_t next_ = 0;
   const ScriptStep* current_ = nullptr;
   bool busy_ = false;

@@ -8,13 +8,34 @@
 //   wait SECONDS                 let that much real (unscaled) time pass
 //   click OBJECT_PATH            press and release the button at that path, as a finger would
 //   tap X Y                      a finger down and up at screen pixel X, Y (from the top left)
-//   key NAME [SECONDS]           hold a key (input names: "Escape", "W", "Left Shift") for
-//                                SECONDS, or for one frame
+//   key NAME [SECONDS]           hold a key, mouse button or gamepad button (input names:
+//                                "Escape", "W", "Mouse 0", "Gamepad A") for SECONDS, or one frame
+//   press NAME / release NAME    put it down and leave it down / let it go
+//   mouse-to X Y | OBJECT_PATH   move the mouse to window pixel X, Y (from the top left), or
+//                                over the middle of a widget
+//   mouse-move DX DY [SECONDS]   move the mouse by DX, DY pixels (right, down), spread over SECONDS
+//   mouse-aim TAG [SECONDS]      move the mouse as a player's hand would until the crosshair is
+//                                on the nearest live object tagged TAG (within SECONDS, default 2)
+//   stick left|right X Y [SEC]   push a gamepad stick to X, Y (-1..1, up positive); with SECONDS
+//                                it is let go after that long, without it stays
+//   drag OBJECT_PATH DX DY [SEC] a finger lands on the widget, moves DX, DY pixels (right, down),
+//                                stays SECONDS and lifts: an on-screen stick, a look pad
+//   slide OBJECT_PATH VALUE [SEC] a finger drags the slider or scroll bar there to VALUE, stays
+//                                SECONDS and lifts
 //   autoplay                     let the game's bot play the running level until it is won or lost
 //   expect-pref KEY VALUE        the preference KEY holds VALUE (compared as its stored type)
 //   expect-active OBJECT_PATH    the object is active in the hierarchy
+//   expect-hidden OBJECT_PATH    the object is not active in the hierarchy (or not there)
 //   expect-text OBJECT_PATH TEXT the text widget there (or the first one below it) shows TEXT
+//   expect-colour OBJECT_PATH #RRGGBB[AA]  the picture or text there shows that colour
+//   expect-fill OBJECT_PATH VALUE          the image there is filled to VALUE (0..1)
+//   expect-countdown MIN [MAX]   the level's countdown shows MIN whole seconds (or MIN to MAX)
+//   expect-focus OBJECT_PATH     the pad's (or the arrow keys') focus is on that widget
 //   screenshot FILE              write the current frame to a PNG (window runs only)
+//
+// Mouse, gamepad and key steps go in as device events: in a window through SDL's own event
+// queue, so they take the path a real device takes (a captured pointer's motion looks, a click
+// over a button presses it); headless straight into the input layer's device feeder.
 //
 // The runner is a system of the engine's input phase, so it drives any frame loop that steps
 // the engine; instant steps run back to back within a frame, timed steps span frames.
@@ -39,12 +60,28 @@ enum class ScriptStepKind : int32_t {
   kClick,
   kTap,
   kKey,
+  kPress,
+  kRelease,
+  kMouseTo,
+  kMouseMove,
+  kMouseAim,
+  kStick,
+  kDrag,
+  kSlide,
   kAutoplay,
   kExpectPref,
   kExpectActive,
+  kExpectHidden,
   kExpectText,
+  kExpectColour,
+  kExpectFill,
+  kExpectCountdown,
+  kExpectFocus,
   kScreenshot
 };
+
+/// mouse-aim without SECONDS gives the hand this long to bring the crosshair on.
+inline constexpr float kDefaultAimSeconds = 2.0f;
 
 struct ScriptStep {
   ScriptStepKind kind = ScriptStepKind::kWait;
@@ -52,8 +89,13 @@ struct ScriptStep {
   std::string source;     ///< The line as written, trimmed, for messages.
   std::string target;     ///< Object path, key name, preference key or file.
   std::string value;      ///< Expected value or text.
-  float seconds = 0.0f;   ///< wait / key. [Limit: >= 0]
-  glm::vec2 point{0.0f};  ///< tap, screen pixels from the top left.
+  float seconds = 0.0f;   ///< wait, key and the other timed steps. [Limit: >= 0]
+  bool timed = false;     ///< SECONDS was given.
+  glm::vec2 point{0.0f};  ///< tap and mouse-to: pixels from the top left; mouse-move, drag: pixels;
+                          ///< stick: its position; expect-countdown: the range.
+  glm::vec4 colour{0.0f}; ///< expect-colour: straight RGBA 0..1.
+  bool has_alpha = false; ///< expect-colour: the alpha was given.
+  float number = 0.0f;    ///< slide, expect-fill: the value.
 };
 
 struct Script {

@@ -15,7 +15,9 @@
 #include <spdlog/spdlog.h>
 
 #include "app/game_app.h"
+#include "app/input_modes.h"
 #include "app/lifecycle.h"
+#include "app/script_runner.h"
 #include "core/Pref_Keys.h"
 #include "platform/android/device.h"
 #include "platform/core/services.h"
@@ -208,11 +210,19 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     }
   });
 
+  // Captured, the pointer is hidden and every motion looks; SDL keeps it inside the window.
+  auto modes = std::make_unique<InputModes>(in, [](bool captured) {
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0)
+      spdlog::warn("the pointer cannot be {}: {}", captured ? "captured" : "let go", SDL_GetError());
+    trace("relative_mouse", {{"on", SDL_GetRelativeMouseMode() == SDL_TRUE}});
+  });
+
   scene::RenderSystemConfig src;
   src.sprite_dir = assets_dir(opt) / "sprites";
   std::unique_ptr<scene::RenderSystem> render = scene::install_render_system(engine, *renderer, src);
 
   const int64_t frames = opt.frames.value_or(shooting ? 1 : 0);  // 0 = until closed
+  const bool repeatable = shooting || script_requested();
   FrameTimes times;
   double first_frame_ms = -1.0;
   Clock::time_point last = Clock::now();
@@ -222,6 +232,9 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     while (SDL_PollEvent(&e) != 0) {
       if (e.type == SDL_QUIT) running = false;
       if (window->handle_event(e)) ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
+      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+        modes->set_focused(false);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) modes->set_focused(true);
       if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && e.key.keysym.scancode == SDL_SCANCODE_F11) {
         window->toggle_fullscreen();
         ui::set_screen_size(window->drawable_size().x, window->drawable_size().y);
@@ -243,7 +256,8 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     last = now;
     // The first interval spans start-up and the first frame's model uploads, not play.
     if (frame > 2) times.add(measured * 1000.0);
-    const float dt = shooting ? opt.dt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
+    // A screenshot or a script repeats exactly: the fixed frame time, however long drawing takes.
+    const float dt = repeatable ? opt.dt : std::clamp(measured, 0.0f, kMaxFrameSeconds);
     engine.step(dt);
     engine.render();
     const bool last_frame = frames > 0 && frame >= frames;
@@ -267,6 +281,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   times.log(first_frame_ms);
 
   in.remove_frame_listener(pointer_listener);
+  modes.reset();
   render.reset();
   game.reset();  // Clears the services it filled in; ours go with it.
   services() = Services{};

@@ -32,7 +32,8 @@ struct WindowRun {
 
 /// Plays the game in a window until it is closed, or until `opt.frames` frames have run. With
 /// `win.screenshot` set the run is repeatable (fixed frame time `opt.dt`, seeded, hidden
-/// window, no vsync) and writes the PNG of its last frame.
+/// window, no vsync) and writes the PNG of its last frame. A scripted run also steps by the
+/// fixed frame time, so it plays the same way however fast the machine draws.
 WindowRun run_window(const Options& opt, const WindowOptions& win);
 
 }  // namespace hf::app

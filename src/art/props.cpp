@@ -1,5 +1,6 @@
 #include "art/props.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -341,6 +342,25 @@ Model make_medikit(uint32_t seed) {
   return b.finish(seed, 0.02f);
 }
 
+// An army-green ammunition crate with rope handles and a yellow band, so it reads as rounds
+// from a few metres away; it stands on y = 0.
+Model make_ammo_box(uint32_t seed) {
+  const glm::vec4 green = srgb(0x4a5a2c), dark = srgb(0x2f3a1c), band = srgb(0xe0b325), rope = srgb(0xb89a62);
+  ModelBuilder b("ammo_box");
+  int body = b.add_part("body", -1, {0, 0, 0});
+  add_box(b, body, {-0.32f, 0.0f, -0.2f}, {0.32f, 0.3f, 0.2f}, green);
+  add_box(b, body, {-0.33f, 0.3f, -0.21f}, {0.33f, 0.36f, 0.21f}, dark);  // lid
+  for (float z : {0.201f, -0.201f}) {
+    const float d = z > 0.0f ? 0.006f : -0.006f;
+    add_box(b, body, {-0.32f, 0.12f, std::min(z, z + d)}, {0.32f, 0.18f, std::max(z, z + d)}, band);
+  }
+  for (float x : {-0.33f, 0.33f}) {
+    const float d = x > 0.0f ? 0.03f : -0.03f;
+    add_box(b, body, {std::min(x, x + d), 0.2f, -0.07f}, {std::max(x, x + d), 0.23f, 0.07f}, rope);
+  }
+  return b.finish(seed, 0.02f);
+}
+
 Model make_arrow(uint32_t seed) {
   const glm::vec4 shaft = srgb(0xb58a55), steel = srgb(0x8a8d90), vane = srgb(0xc0282a);
   const glm::vec4 cock = srgb(0xf0f0f0);
@@ -400,9 +420,10 @@ constexpr std::array<PropEntry, 8> kWeapons = {{
     {"crossbow", make_crossbow},
     {"assault", make_assault},
 }};
-constexpr std::array<PropEntry, 4> kProps = {{
+constexpr std::array<PropEntry, 5> kProps = {{
     {"muzzle_flash", make_muzzle_flash},
     {"medikit", make_medikit},
+    {"ammo_box", make_ammo_box},
     {"arrow", make_arrow},
     {"blood", make_blood},
 }};

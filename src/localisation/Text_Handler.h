@@ -84,9 +84,9 @@ class Buttons_Handler : public hf::Component {
     buy = 23,
     // Captions the game adds: the level's controls, the daily Claim and the way to coin packs.
     heal = 24, gas = 25, brake = 26, drive_mode = 27, fire = 28, zoom = 29, jump = 30, switch_weapon = 31,
-    pick_up = 32, get_in_out = 33, claim = 34, get_coins = 35,
+    pick_up = 32, get_in_out = 33, claim = 34, get_coins = 35, change_view = 36,
   };
-  static constexpr int32_t kButtonsNameCount = 36;
+  static constexpr int32_t kButtonsNameCount = 37;
 
   Buttons_Name btn_Name = Buttons_Name::none;  ///< Which caption; its key is "key_" + the value's name.
   int32_t ref_font_ID = 0;  ///< Index into UI_Theme's fonts.
@@ -141,4 +141,5 @@ HF_ENUM_NAMES(Buttons_Handler::Buttons_Name, {"none", 0}, {"play", 1}, {"more", 
               {"store", 15}, {"exith", 16}, {"next", 17}, {"missions", 18}, {"continuee", 19},
               {"auto", 20}, {"languages", 21}, {"skip", 22}, {"buy", 23}, {"heal", 24}, {"gas", 25},
               {"brake", 26}, {"drive_mode", 27}, {"fire", 28}, {"zoom", 29}, {"jump", 30},
-              {"switch_weapon", 31}, {"pick_up", 32}, {"get_in_out", 33}, {"claim", 34}, {"get_coins", 35});
+              {"switch_weapon", 31}, {"pick_up", 32}, {"get_in_out", 33}, {"claim", 34}, {"get_coins", 35},
+              {"change_view", 36});

@@ -7,6 +7,7 @@
 #include "core/Pref_Keys.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/Setting_Screen.h"
 #include "menus/UIScreens.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
@@ -94,6 +95,15 @@ void TopBarUI::on_frame() {
 }
 
 void TopBarUI::back_key() {
+  // With the settings open the key closes them, as their OK does, rather than opening the exit
+  // dialog on top.
+  if (MainMenuUI* menu = Menu_Helpers::main_menu()) {
+    hf::SceneObject* settings = menu->SettingDialouge.get();
+    if (settings != nullptr && settings->active_in_hierarchy()) {
+      if (auto* screen = settings->get_component<Setting_Screen>()) screen->ButtonClicked("OK");
+      return;
+    }
+  }
   Menu_Helpers::button_sound();
   const hf::SceneObject* exit = ExitButton.get();
   if (exit != nullptr && exit->active_self()) {

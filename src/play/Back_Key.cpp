@@ -10,4 +10,9 @@ bool held() {
   return input != nullptr && input->key(kName);
 }
 
+bool pressed() {
+  const hf::Input* input = hf::services().input;
+  return input != nullptr && input->key_down(kName);
+}
+
 }  // namespace Back_Key

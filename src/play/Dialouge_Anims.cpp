@@ -39,7 +39,13 @@ void Dialouge_Anims::on_first_run() {
   else spdlog::warn("{} (Dialouge_Anims): no Animator on this object; the dialog will not slide", object().path());
 }
 
-void Dialouge_Anims::on_enabled() { invoke("play_Anim", kSlideInDelay); }
+void Dialouge_Anims::on_enabled() {
+  // The hub holds the dialog shown last, which is the one open: closing slides that one out.
+  // Holding the one that first ran last would slide out a dialog already closed (the exit
+  // dialog once seen) while the settings vanished without their slide-out.
+  Game_Controller::Instance().ref_Dialouge_Anim = hf::Ref<Dialouge_Anims>(this);
+  invoke("play_Anim", kSlideInDelay);
+}
 
 void Dialouge_Anims::play_Anim() { play_state(states_of(ref_dialouge_name).in); }
 void Dialouge_Anims::play_reverse_Anim() { play_state(states_of(ref_dialouge_name).out); }

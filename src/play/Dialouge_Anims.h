@@ -1,6 +1,6 @@
 #pragma once
 // Slides a dialog in and out through the animator on its own object. The hub keeps the dialog
-// that first ran last; the in-game Resume and the menu's settings OK slide that one out.
+// shown last (the open one); the in-game Resume and the menu's settings OK slide that one out.
 
 #include <cstdint>
 

@@ -4,6 +4,7 @@
 
 #include "core/Game_Controller.h"
 #include "platform/kits/fps/fps_weapons.h"
+#include "play/Sound_Controller.h"
 #include "play/UIController.h"
 
 namespace {
@@ -207,6 +208,8 @@ void Scene_Controller::start_Game() {
 
 void Scene_Controller::start_wave(int32_t length) {
   hf::trace("wave_started", {{"wave", waves_Counter}, {"size", length}});
+  // A referee's whistle calls each wave in, so the player hears the next herd coming.
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->play_whistle();
   start_routine(generate_Enemies(length));
 }
 
@@ -250,6 +253,8 @@ void Scene_Controller::enemie_Died() {
   ++enemeis_Counter;
   --total_enemies;
   hf::trace("enemy_died", {{"wave", waves_Counter}, {"left", total_enemies}});
+  // Every kill is praised ("great shot!", "head shot!"), the voice-overs taking turns.
+  if (Sound_Controller* sound = Game_Controller::Instance().ref_soundController.get()) sound->playVoiceOvers();
   if (enemeis_Counter == default_Length && waves_Counter < static_cast<int32_t>(total_waves.size())) {
     enemeis_Counter = 0;
     default_Length = total_waves[waves_Counter];

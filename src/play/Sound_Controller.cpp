@@ -4,6 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
+#include "platform/audio_source/audio_mix.h"
 
 void Sound_Controller::reflect(hf::Reflect<Sound_Controller>& r) {
   r.field("ButtonSound", &Sound_Controller::ButtonSound)
@@ -51,30 +52,31 @@ bool Sound_Controller::sound_on() const {
   return settings != nullptr && settings->_Get_Sound_Status();
 }
 
-void Sound_Controller::effect(const hf::AudioClipRef& clip) {
+void Sound_Controller::effect(const hf::AudioClipRef& clip, bool voice) {
   if (!sound_on()) return;
   if (hf::AudioSource* src = ref_audio.get()) src->play_one_shot(clip, 1.0f);
+  if (voice && clip.clip) hf::duck_world_sounds(clip.clip->length_seconds());
   hf::trace("sound", {{"clip", clip.name}});
 }
 
 // An empty list is a data fault the scene must not have; it is skipped rather than indexed.
-void Sound_Controller::rotate(std::vector<hf::AudioClipRef>& clips, int32_t& index) {
+void Sound_Controller::rotate(std::vector<hf::AudioClipRef>& clips, int32_t& index, bool voice) {
   if (!sound_on() || clips.empty()) return;
   if (index < 0 || index >= static_cast<int32_t>(clips.size())) index = 0;
-  effect(clips[index]);
+  effect(clips[index], voice);
   if (++index >= static_cast<int32_t>(clips.size())) index = 0;
 }
 
 void Sound_Controller::_BtnSound() { effect(ButtonSound); }
-void Sound_Controller::playGameComplete() { effect(gameComplete); }
-void Sound_Controller::playGameFailed() { effect(gameFailed); }
+void Sound_Controller::playGameComplete() { effect(gameComplete, true); }
+void Sound_Controller::playGameFailed() { effect(gameFailed, true); }
 void Sound_Controller::cage_HITSound() { effect(cage_hit); }
 void Sound_Controller::ref_bomb_Planted() { effect(ref_bombPlanted); }
 void Sound_Controller::ref_bomb_Difused() { effect(ref_bombDefused); }
 void Sound_Controller::ref_terrorist_Wins() { effect(ref_terrorsitWin); }
-void Sound_Controller::playVoiceOvers() { rotate(VoiceOvers, voiceIndex); }
-void Sound_Controller::playDeathVoice() { rotate(DeathVoiceOvers, death_voiceIndex); }
-void Sound_Controller::play_whistle_fishes() { rotate(ref_whistles, whistle_Index); }
+void Sound_Controller::playVoiceOvers() { rotate(VoiceOvers, voiceIndex, true); }
+void Sound_Controller::playDeathVoice() { rotate(DeathVoiceOvers, death_voiceIndex, true); }
+void Sound_Controller::play_whistle_fishes() { rotate(ref_whistles, whistle_Index, false); }
 
 void Sound_Controller::Play_backGroundMusic() {
   Constants* settings = Game_Controller::Instance().ref_Constants.get();

@@ -2,6 +2,8 @@
 // The one persistent sound manager: background music and the short sounds nearly every screen
 // asks for. Every effect obeys the stored sound setting, the music the music setting, both read
 // through Constants. Music and effects share the first audio source of the manager's object.
+// Its sounds play flat at full volume; under a voice-over or a level's closing jingle the
+// world's own sounds dip for as long as the voice lasts, so the words come through.
 
 #include <cstdint>
 #include <vector>
@@ -51,6 +53,7 @@ class Sound_Controller : public hf::Component {
 
  private:
   bool sound_on() const;
-  void effect(const hf::AudioClipRef& clip);
-  void rotate(std::vector<hf::AudioClipRef>& clips, int32_t& index);
+  /// `voice`: a voice-over or jingle, which the world's sounds duck under.
+  void effect(const hf::AudioClipRef& clip, bool voice = false);
+  void rotate(std::vector<hf::AudioClipRef>& clips, int32_t& index, bool voice);
 };

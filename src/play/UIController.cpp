@@ -8,11 +8,15 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/selectable.h"
+#include "localisation/Text_Handler.h"
 #include "play/Back_Key.h"
 #include "play/Dialouge_Anims.h"
 #include "play/Scene_Controller.h"
 #include "play/Shooter_Kit_Messages.h"
 #include "play/Sound_Controller.h"
+#include "play/Tutorial_Act.h"
+#include "play/aim_mark.h"
+#include "play/level_banner.h"
 
 namespace {
 // The failed panel follows the losing moment closely, but not in the same frame, so the hit or
@@ -73,6 +77,9 @@ void UIController::reflect(hf::Reflect<UIController>& r) {
       .field("ref_availble_HealthTEXT", &UIController::ref_availble_HealthTEXT)
       .field("ref_basicUI", &UIController::ref_basicUI)
       .field("ref_damgaeFader", &UIController::ref_damgaeFader)
+      .field("ref_aimMark", &UIController::ref_aimMark)
+      .field("ref_banner", &UIController::ref_banner)
+      .field("ref_failReason", &UIController::ref_failReason)
       .field("can_Click", &UIController::can_Click)
       .field("ref_gameStatus", &UIController::ref_gameStatus)
       .method("update_Health", &UIController::update_Health)
@@ -142,6 +149,12 @@ void UIController::countdown() {
 
 void UIController::escape_key() {
   if (!Back_Key::held()) return;
+  // The key that opened the pause panel closes it again, as the Resume button does; only a new
+  // press counts, or the press that paused would resume in the next frame.
+  if (panel_active(kPausePanel) && Back_Key::pressed()) {
+    ButtonClicked("Resume");
+    return;
+  }
   if (Sound_Controller* s = sound()) s->_BtnSound();
   if (pause_at_once()) hf::trace("button_acted", {{"button", "Escape"}, {"by", "UIController"}});
 }
@@ -175,6 +188,10 @@ void UIController::set_health_colour(const glm::vec4& colour, const char* name) 
 }
 
 void UIController::damage_HealthBAR(float damge) {
+  // The hunter cries out at a strike that finds him unhurt; a burst of hits makes one cry.
+  const hf::SceneObject* pain = ref_painObj.get();
+  if (pain == nullptr || !pain->active_self())
+    if (Sound_Controller* s = sound()) s->playDeathVoice();
   set_active(ref_painObj, true);
   if (hf::ui::Image* bar = ref_HealthBar.get()) bar->set_fill_amount(bar->fill_amount() - damge / 100.0f);
   set_active(ref_damgaeFader, true);
@@ -233,6 +250,10 @@ void UIController::VisibleChangeModeButton() {
 }
 
 void UIController::zoom() {
+  if (AimMark* aim = ref_aimMark.get()) {
+    aim->refresh();
+    return;
+  }
   if (hf::ui::Image* cross = ref_crossHair.get()) cross->set_enabled(!cross->enabled());
 }
 
@@ -268,6 +289,7 @@ void UIController::GameCompleted() {
   invoke("GameCompleteVoiceOver", kVoiceOverDelay);
   invoke("GameComplete", kCompletePanelDelay);
   ref_gameStatus = GameStatus::Complete;
+  if (LevelBanner* banner = ref_banner.get()) banner->show_clear();
   hf::trace("level_won", {{"time_left", oxygen_Value}});
 }
 
@@ -275,16 +297,43 @@ void UIController::GameCompleteVoiceOver() {
   if (Sound_Controller* s = sound()) s->playGameComplete();
 }
 
-void UIController::GameComplete() { show_panel(kCompletePanel, true); }
-
-void UIController::fail_level(std::string_view reason) {
-  if (ref_gameStatus == GameStatus::Complete) return;
-  invoke("GameFail", kFailPanelDelay);
-  ref_gameStatus = GameStatus::Complete;
-  hf::trace("level_failed", {{"reason", reason}});
+void UIController::GameComplete() {
+  if (LevelBanner* banner = ref_banner.get()) banner->hide();
+  show_panel(kCompletePanel, true);
 }
 
-void UIController::GameFail() { show_panel(kFailedPanel, true); }
+void UIController::fail_level(std::string_view reason) {
+  if (awaiting_fail_scene_) {
+    // Only the end of the fall brings the panel; the countdown keeps calling meanwhile.
+    if (reason != "cut-scene") return;
+    awaiting_fail_scene_ = false;
+    invoke("GameFail", kFailPanelDelay);
+    return;
+  }
+  if (ref_gameStatus == GameStatus::Complete) return;
+  ref_gameStatus = GameStatus::Complete;
+  fail_reason_ = reason;
+  hf::trace("level_failed", {{"reason", reason}});
+  Tutorial_Act* fall = Game_Controller::Instance().ref_gameFailedVideo.get();
+  if (reason == "health" && fall != nullptr && !fall->playing()) {
+    awaiting_fail_scene_ = true;
+    fall->play_fail_cut_scene();
+    return;
+  }
+  invoke("GameFail", kFailPanelDelay);
+}
+
+std::string_view UIController::fail_reason_key(std::string_view reason) {
+  if (reason == "time") return "key_failtime";
+  if (reason == "health") return "key_failhealth";
+  return "key_faild";
+}
+
+void UIController::GameFail() {
+  if (hf::ui::Text* why = ref_failReason.get()) show_localised_text(*why, fail_reason_key(fail_reason_));
+  show_panel(kFailedPanel, true);
+  if (Sound_Controller* s = sound()) s->playGameFailed();
+}
 
 void UIController::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
 
@@ -301,7 +350,7 @@ void UIController::act(const std::string& name) {
     invoke("Time_Scale", kPauseStopDelay);
     show_panel(kPausePanel, true);
   } else if (name == "Resume") {
-    engine().set_time_scale(1.0f);
+    ResetTime();
     // A Resume within the second after Pause would otherwise be overtaken by the pending stop,
     // leaving the game frozen with no panel to leave it.
     cancel_invoke("Time_Scale");
@@ -310,8 +359,8 @@ void UIController::act(const std::string& name) {
   } else if (name == "Home") {
     go_home();
   } else if (name == "Restart") {
-    engine().set_time_scale(1.0f);
-    engine().reload_scene();
+    ResetTime();
+    restrat();
   } else if (name == "Next") {
     const Scene_Controller* level = hub.ref_Scene_Controller.get();
     const int32_t levels = level ? level->levels_in_mission() : hub.totalLevels;
@@ -329,6 +378,7 @@ void UIController::act(const std::string& name) {
   } else if (name == "Skip") {
     set_active(ref_skip, false);
     if (Scene_Controller* level = hub.ref_Scene_Controller.get()) level->start_Game();
+    if (LevelBanner* banner = ref_banner.get()) banner->play_started();
   } else {
     return;
   }
@@ -346,7 +396,13 @@ void UIController::go_home() {
 void UIController::Deactive_Pause_Dialouge() { show_panel(kPausePanel, false); }
 void UIController::ResetTime() { engine().set_time_scale(1.0f); }
 void UIController::Time_Scale() { engine().set_time_scale(0.0f); }
-void UIController::restrat() { engine().load_scene(engine().active_scene_index()); }
+void UIController::restrat() {
+  // A scene started by name outside the build list (a test's, a designer's) has no index to
+  // reload by; it is reloaded by its name, which is the same scene.
+  const int index = engine().active_scene_index();
+  if (index >= 0) engine().load_scene(index);
+  else engine().reload_scene();
+}
 
 bool UIController::panel_active(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(ref_gameStatusPanel.size())) return false;

@@ -15,6 +15,9 @@
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 
+class AimMark;
+class LevelBanner;
+
 class UIController : public hf::Component {
  public:
   /// Status of the level. Running is part of the vocabulary but nothing sets it.
@@ -40,6 +43,9 @@ class UIController : public hf::Component {
   hf::Ref<hf::ui::Text> ref_availble_HealthTEXT;  ///< Medical kits owned.
   std::vector<hf::ObjectRef> ref_basicUI;       ///< The basic HUD elements set_UIStatus switches.
   hf::ObjectRef ref_damgaeFader;                ///< Optional damage flash (an Image_Fader), shown on every hit.
+  hf::Ref<AimMark> ref_aimMark;                 ///< Optional: the crosshair or scope, which follows the kit's zoom.
+  hf::Ref<LevelBanner> ref_banner;              ///< Optional: the goal at the start, the word that the level is won.
+  hf::Ref<hf::ui::Text> ref_failReason;         ///< Optional: why the level was lost, on the failed panel.
 
   // ---- state
   bool can_Jump = false;            ///< True for 0.1 s after a jump press.
@@ -63,6 +69,9 @@ class UIController : public hf::Component {
   void fireReleased() { canFire = false; }
   void weaponChange();
   void VisibleChangeModeButton();
+  /// The crosshair follows the zoom: with an aim mark it shows the mark the kit's zoom calls
+  /// for (so a reload or a switch that ends the zoom cannot leave it wrong); without one it
+  /// toggles the crosshair.
   void zoom();
   void jump();
   void jump_back() { can_Jump = false; }
@@ -78,9 +87,15 @@ class UIController : public hf::Component {
   void GameComplete();
   /// The lost path: the failed panel 0.24 s later.
   void GameFailed() { fail_level("called"); }
-  /// GameFailed with the reason named in the trace ("time", "health", "cut-scene").
+  /// GameFailed with the reason named in the trace and on the failed panel ("time", "health",
+  /// "cut-scene", "called"). Health gone plays the fail cut-scene first when the scene has one;
+  /// its end ("cut-scene") then brings the failed panel.
   void fail_level(std::string_view reason);
   void GameFail();
+  /// Why the level was lost, empty while it is not.
+  const std::string& fail_reason() const { return fail_reason_; }
+  /// The text key the failed panel gives for a reason.
+  static std::string_view fail_reason_key(std::string_view reason);
 
   /// A panel button: the click at once, the action 0.1 s of real time later.
   void ButtonClicked(std::string name);
@@ -115,6 +130,8 @@ class UIController : public hf::Component {
 
   int32_t shown_seconds_ = -1;  ///< Whole seconds last written to Remaining_Time.
   const char* health_colour_ = "green";
+  std::string fail_reason_;
+  bool awaiting_fail_scene_ = false;  ///< Lost by health; the failed panel waits for the fall.
 };
 
 HF_ENUM_NAMES(UIController::GameStatus, {"None", 0}, {"Running", 1}, {"Complete", 2});

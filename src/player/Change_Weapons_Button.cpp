@@ -4,10 +4,13 @@
 
 #include "core/Carousel.h"
 #include "core/Game_Controller.h"
+#include "platform/kits/fps/fps_weapons.h"
+#include "platform/ui/selectable.h"
 #include "player/Player_Links.h"
 
 void Change_Weapons_Button::reflect(hf::Reflect<Change_Weapons_Button>& r) {
   r.field("weapons_Buttons", &Change_Weapons_Button::weapons_Buttons)
+      .field("ref_weapons", &Change_Weapons_Button::ref_weapons)
       .method("Next_button", &Change_Weapons_Button::Next_button)
       .method("Back_button", &Change_Weapons_Button::Back_button);
 }
@@ -38,4 +41,21 @@ void Change_Weapons_Button::Next_button() {
 void Change_Weapons_Button::Back_button() {
   Player_Links::button_sound();
   Carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
+}
+
+void Change_Weapons_Button::on_frame() {
+  const hf::FpsWeapons* weapons = ref_weapons.get();
+  if (weapons == nullptr) return;
+  const auto n = static_cast<int32_t>(weapons_Buttons.size());
+  for (int32_t i = 0; i < n && i < static_cast<int32_t>(weapons->weapons.size()); ++i)
+    if (hf::SceneObject* o = weapons_Buttons[static_cast<size_t>(i)].get())
+      if (auto* button = o->get_component<hf::ui::Selectable>())
+        button->set_interactable(weapons->weapons[static_cast<size_t>(i)].have);
+  const int32_t in_hand = weapons->current();
+  if (in_hand == followed_ || in_hand < 0 || in_hand >= n) return;
+  followed_ = in_hand;
+  if (in_hand == btn_index) return;
+  show(btn_index, false);
+  btn_index = in_hand;
+  show(btn_index, true);
 }

@@ -1,11 +1,15 @@
 #include "player/Desktop_Controls.h"
 
+#include "core/Game_Controller.h"
 #include "platform/input/input.h"
 #include "platform/input/input_mapping.h"
+#include "platform/kits/fps/fps_player.h"
+#include "platform/kits/fps/fps_weapons.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
 #include "player/InputControl.h"
 #include "player/Player_Links.h"
+#include "play/UIController.h"
 
 namespace Desktop_Controls {
 
@@ -22,7 +26,26 @@ bool any_held(const hf::Input& in, const std::string_view (&keys)[N]) {
     if (in.key(k)) return true;
   return false;
 }
+constexpr uint32_t bit_of(UI_Controller::Button b) { return 1u << static_cast<uint32_t>(b); }
+
+bool kit_zoomed(const InputControl& state) {
+  const hf::FpsPlayer* p = state.player();
+  const hf::FpsWeapons* w = p != nullptr ? p->weapons.get() : nullptr;
+  return w != nullptr && w->zoomed();
+}
 }  // namespace
+
+bool shooter_in_play() {
+  const InputControl* state = Player_Links::input_control();
+  if (state == nullptr || !state->active_and_enabled()) return false;
+  const hf::FpsPlayer* p = state->player();
+  if (p == nullptr || p->restarting || p->dead() || !p->active_and_enabled()) return false;
+  if (state->engine().time_scale() <= 0.0f) return false;
+  if (const UIController* hud = Game_Controller::Instance().ref_UIController.get())
+    for (const hf::ObjectRef& panel : hud->ref_gameStatusPanel)
+      if (const hf::SceneObject* o = panel.get(); o != nullptr && o->active_in_hierarchy()) return false;
+  return true;
+}
 
 bool mouse_over_widget(const hf::Input& in, const hf::SceneObject* aim) {
   if (in.pointer_lock() || in.screen_width() <= 0) return false;
@@ -44,9 +67,12 @@ void apply(InputControl& state, hf::Input& in) {
   d.wheel_pulse = d.prev_pulse = d.reload_pulse = false;
 
   if (UI_Controller* ui = Player_Links::ui_controller()) {
+    // The zoom press made when the key was let go has been read by the kit: it ends now.
+    if (d.zoom_out_pending) ui->release(UI_Controller::Button::Zoom);
+    d.zoom_out_pending = false;
     const hf::ui::TouchArea* aim = state.touchAim.get();
     for (const KeyButton& kb : kKeyButtons) {
-      const uint32_t bit = 1u << static_cast<uint32_t>(kb.button);
+      const uint32_t bit = bit_of(kb.button);
       if (in.key_down(kb.key) && (d.held_buttons & bit) == 0) {
         if (kb.key == "Mouse 0" && mouse_over_widget(in, aim != nullptr ? &aim->object() : nullptr)) continue;
         d.held_buttons |= bit;
@@ -54,7 +80,22 @@ void apply(InputControl& state, hf::Input& in) {
       } else if (in.key_up(kb.key) && (d.held_buttons & bit) != 0) {
         d.held_buttons &= ~bit;
         ui->release(kb.button);
+        // Zoom lasts while held: letting go presses zoom once more, which zooms back out, unless
+        // the kit already came out of it (a reload or a weapon change does).
+        if (kb.button == UI_Controller::Button::Zoom && kit_zoomed(state)) {
+          ui->press(kb.button);
+          d.zoom_out_pending = true;
+        }
       }
+    }
+    // Fire held keeps an automatic weapon firing: the kit repeats on the hold, at the weapon's
+    // rate; the press alone still fires a single-shot weapon once.
+    if ((d.held_buttons & bit_of(UI_Controller::Button::Fire)) != 0) state.fireHold = true;
+    // As the heal button: the medical kit's time bonus is asked for while the bar still shows
+    // the hurt, then the kit heals.
+    if (any_down(in, kHealKeys)) {
+      if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->consume_Health();
+      ui->consume_Health();
     }
   }
 

@@ -3,10 +3,12 @@
 // on-screen controls write. The input layer already turns WASD, the arrows and the left stick
 // into the move axes, and the mouse (while looking) and the right stick into look axes; this
 // table adds the buttons. Each key presses and releases the on-screen button of the same job,
-// so a click is one shot exactly as a tap is.
+// so a click is one shot exactly as a tap is. Two work as desktop shooters do rather than as
+// the touch buttons: fire held keeps an automatic weapon firing at its rate, and zoom lasts
+// while the key is held, letting go zooms back out.
 //
 //   Mouse 0, Gamepad Right Trigger   fire (the mouse only when it is not over another widget)
-//   Mouse 1, Gamepad Left Trigger    zoom
+//   Mouse 1, Gamepad Left Trigger    zoom while held
 //   Space, Gamepad A                 jump
 //   E, Gamepad X                     use / pick up
 //   Q, Gamepad Y                     next weapon
@@ -14,8 +16,11 @@
 //   mouse wheel                      next (away) / previous (towards) weapon
 //   Gamepad Left Shoulder            previous weapon
 //   R, Gamepad Right Shoulder        reload
+//   H, Gamepad Dpad Up               a medical kit
 //   Left Shift, Gamepad Left Stick   sprint (held)
 //   mouse motion                     look, by pixels; the right stick looks at kStickLookPixelsPerSecond
+// Every look (mouse, stick and the touch aim area) is scaled by the player's sensitivity
+// setting (InputControl::look_scale).
 // Leaving and entering the vehicle (F, Gamepad B) belongs to GPButtonsHandler; Escape pauses
 // through the level HUD.
 
@@ -52,6 +57,7 @@ inline constexpr KeyButton kKeyButtons[] = {
 inline constexpr std::string_view kReloadKeys[] = {"R", "Gamepad Right Shoulder"};
 inline constexpr std::string_view kPreviousWeaponKeys[] = {"Gamepad Left Shoulder"};
 inline constexpr std::string_view kSprintKeys[] = {"Left Shift", "Gamepad Left Stick"};
+inline constexpr std::string_view kHealKeys[] = {"H", "Gamepad Dpad Up"};
 inline constexpr std::string_view kVehicleKeys[] = {"F", "Gamepad B"};
 
 /// A full right stick turns the view as fast as dragging a finger this many pixels a second.
@@ -63,5 +69,10 @@ void apply(InputControl& state, hf::Input& in);
 
 /// True when the mouse is over a widget other than `aim` (its press belongs to that widget).
 bool mouse_over_widget(const hf::Input& in, const hf::SceneObject* aim);
+
+/// The on-foot shooter is being played: its input state is live and its player alive, time
+/// runs and no pause, complete or failed panel is up. While it is, a desktop frontend captures
+/// the pointer so that every mouse motion looks.
+bool shooter_in_play();
 
 }  // namespace Desktop_Controls

@@ -7,13 +7,18 @@
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/kits/car/car_kit.h"
+#include "platform/kits/fps/fps_input.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/kits/fps/fps_weapons.h"
+#include "platform/physics/physics_world.h"
+#include "platform/ui/selectable.h"
 #include "platform/world/collider.h"
+#include "platform/world/world.h"
 #include "play/UIController.h"
 #include "player/Desktop_Controls.h"
 #include "player/Player_Handler.h"
 #include "player/Player_Links.h"
+#include "player/Touch_Cameras.h"
 #include "player/UI_Controller.h"
 
 namespace {
@@ -48,6 +53,7 @@ void GPButtonsHandler::reflect(hf::Reflect<GPButtonsHandler>& r) {
       .field("Heli_joystick", &GPButtonsHandler::Heli_joystick)
       .field("Heli_Scroll_Bar", &GPButtonsHandler::Heli_Scroll_Bar)
       .field("desktop_controls", &GPButtonsHandler::desktop_controls)
+      .field("Heli_look", &GPButtonsHandler::Heli_look)
       .method("Switch_Car_Control", &GPButtonsHandler::Switch_Car_Control)
       .method("ChangeMan", &GPButtonsHandler::ChangeMan)
       .method("ChangeDriveMode", &GPButtonsHandler::ChangeDriveMode)
@@ -166,9 +172,56 @@ void GPButtonsHandler::apply_layout(Layout l) {
   layout_ = l;
   ++layouts_applied_;
   static constexpr const char* kNames[] = {"driving", "on_foot", "flying", "on_foot"};
-  hf::trace("player_mode", {{"mode", kNames[static_cast<int>(l)]},
+  mode_ = kNames[static_cast<int>(l)];
+  hf::trace("player_mode", {{"mode", mode_},
                             {"vehicle", helicopter_level() ? "helicopter" : "car"},
                             {"personactive", personactive}});
+  trace_position();
+}
+
+// ---- the position trace
+
+hf::SceneObject* GPButtonsHandler::vehicle() const {
+  if (!helicopter_level()) return PlayerCar.get();
+  hf::SceneObject* cam = Heli_camera.get();
+  return cam != nullptr ? &cam->root() : nullptr;
+}
+
+namespace {
+nlohmann::json xyz(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+// Metres from `from` down to the first thing under it that is not part of `own` (the vehicle's
+// own body and wheels); nothing when the ray finds no ground.
+std::optional<float> height_above_ground(glm::vec3 from, hf::SceneObject& own) {
+  hf::PhysicsWorld* physics = hf::services().physics;
+  if (physics == nullptr) return std::nullopt;
+  static thread_local std::vector<hf::RayHit> hits;
+  physics->raycast_all(from, {0.0f, -1.0f, 0.0f}, hits, hf::kUnlimitedDistance, hf::kAllLayers);
+  for (const hf::RayHit& h : hits) {
+    hf::SceneObject* o = hf::object_of_user_id(h.user_id);
+    if (o != nullptr && &o->root() == &own.root()) continue;
+    return h.distance;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+void GPButtonsHandler::trace_position() {
+  position_clock_ = 0.0f;
+  if (!hf::tracing()) return;
+  nlohmann::json fields{{"mode", mode_}};
+  if (const hf::SceneObject* shooter = FPS_Shooter.get()) {
+    fields["player"] = xyz(shooter->transform().position());
+    if (const auto* fps = shooter->get_component<hf::FpsPlayer>(); fps != nullptr && shooter->active_in_hierarchy())
+      fields["look"] = {fps->yaw(), fps->pitch()};
+  }
+  const bool riding = layout_ == Layout::Driving || layout_ == Layout::Flying;
+  if (hf::SceneObject* v = vehicle(); v != nullptr && riding) {
+    const glm::vec3 at = v->transform().position();
+    fields["vehicle"] = xyz(at);
+    if (const auto h = height_above_ground(at, *v)) fields["height"] = *h;
+  }
+  hf::trace("position", fields);
 }
 
 // ---- operations
@@ -264,6 +317,10 @@ void GPButtonsHandler::ChangeDriveMode() {
 }
 
 void GPButtonsHandler::DeactiveAll() {
+  // The cut-scene is watched, not played: the HUD's counters and the aiming mark go with the
+  // controls and come back when it hands over.
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->set_UIStatus(false);
+  show_crosshair(false);
   show(car_Camera, false);
   show(car_Buttons, false);
   show(shooter_Player, true);
@@ -272,7 +329,9 @@ void GPButtonsHandler::DeactiveAll() {
   show(shooter_Camera, false);
   show(shooter_Buttons, false);
   show(switch_control, false);
-  hf::trace("player_mode", {{"mode", "cut_scene"}});
+  mode_ = "cut_scene";
+  hf::trace("player_mode", {{"mode", mode_}});
+  trace_position();
 }
 
 void GPButtonsHandler::Active_Shooter() {
@@ -283,10 +342,16 @@ void GPButtonsHandler::Active_Shooter() {
   show(FPS_Shooter, true);
   show(FPS_Weapons, true);
   show(shooter_Buttons, true);
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->set_UIStatus(true);
+  // On foot again, whatever the player was doing when the cut-scene began: the aiming mark
+  // shows, as it does for every other way of getting out.
+  show_crosshair(true);
   // A player whose first time on foot is this cut-scene still gets a weapon in hand.
   first_weapon_selection();
   invoke("FPSActive", kCoverSeconds);
-  hf::trace("player_mode", {{"mode", "on_foot"}, {"after", "cut_scene"}});
+  mode_ = "on_foot";
+  hf::trace("player_mode", {{"mode", mode_}, {"after", "cut_scene"}});
+  trace_position();
 }
 
 void GPButtonsHandler::FPSActive() { show(ref_Black_Image, false); }
@@ -311,6 +376,8 @@ void GPButtonsHandler::on_first_run() {
 }
 
 void GPButtonsHandler::on_frame() {
+  position_clock_ += engine().time().delta;
+  if (position_clock_ >= kPositionTraceSeconds) trace_position();
   if (camera_on(ref_3rd_person_Camera))
     if (hf::SceneObject* cam = ref_3rd_person_Camera.get())
       if (const hf::SceneObject* target = shooter_Player.get())
@@ -330,8 +397,18 @@ void GPButtonsHandler::on_frame() {
 
   if (desktop_controls) {
     hf::Input* in = hf::services().input;
+    // The look keeps turning at the last direction it was given: the stick's, each frame.
+    if (MouseLook_c* look = Heli_look.get(); look != nullptr && in != nullptr) {
+      const glm::vec2 raw = flying() ? glm::vec2(in->axis("Joystick Look X"), in->axis("Joystick Look Y")) : glm::vec2(0.0f);
+      const glm::vec2 stick = hf::FpsInput::apply_deadzone(raw, kPadLookDeadzone);
+      look->Aim(stick * kPadLookPerSecond * engine().time().unscaled_delta);
+    }
     const hf::SceneObject* sw = switch_control.get();
-    const bool switch_usable = !switch_control.is_set() || (sw != nullptr && sw->active_in_hierarchy());
+    const hf::ui::Selectable* button = sw != nullptr ? sw->get_component<hf::ui::Selectable>() : nullptr;
+    // The key obeys the button: hidden, or greyed out for the moment after a weapon change,
+    // it does nothing.
+    const bool switch_usable = !switch_control.is_set() || (sw != nullptr && sw->active_in_hierarchy() &&
+                                                            (button == nullptr || button->interactable));
     if (in != nullptr && switch_usable && engine().time_scale() > 0.0f)
       for (std::string_view k : Desktop_Controls::kVehicleKeys)
         if (in->key_down(k)) {

@@ -7,6 +7,11 @@
 //
 // Car level:        Driving --switch--> Leaving (1.5 s) --> On foot --switch--> Driving
 // Helicopter level: Flying <--switch--> On foot, both at once
+//
+// It also writes where the player is to the trace ("position"): once a second of game time and
+// at every change of mode, the shooter's position (and its look, yaw and pitch in degrees, while
+// on foot) and, while driving or flying, the vehicle's position and its height above whatever
+// lies under it, so a drive, a flight or a look round can be checked from the trace alone.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +25,7 @@ namespace hf {
 class FpsWeapons;
 }
 class UI_Controller;
+class MouseLook_c;
 
 class GPButtonsHandler : public hf::Component, public CutScene_Player {
  public:
@@ -51,6 +57,7 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
   hf::ObjectRef Heli_joystick;           ///< Helicopter stick.
   hf::ObjectRef Heli_Scroll_Bar;         ///< Helicopter altitude slider.
   bool desktop_controls = true;          ///< F and the gamepad's B leave and enter the vehicle.
+  hf::Ref<MouseLook_c> Heli_look;        ///< Optional: turned by the pad's right stick while flying.
 
   /// Leave or enter the vehicle.
   void Switch_Car_Control();
@@ -69,6 +76,13 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
   bool helicopter_level() const;
   /// The helicopter is being flown (helicopter level, helicopter camera on).
   bool flying() const;
+  /// The right stick's push, per second, handed to the helicopter's look as its turning
+  /// direction (which MouseLook_c multiplies by its sensitivity every frame); a stick resting
+  /// within the dead zone turns nothing.
+  static constexpr float kPadLookPerSecond = 60.0f;
+  static constexpr float kPadLookDeadzone = 0.25f;
+  /// Seconds of game time between two position lines of the trace.
+  static constexpr float kPositionTraceSeconds = 1.0f;
   /// The layout applied last, if any.
   Layout layout() const { return layout_; }
   /// How many times ChangeMan applied a layout.
@@ -92,6 +106,8 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
   void show_crosshair(bool shown);
   void play_state(const char* state);
   void first_weapon_selection();
+  void trace_position();
+  hf::SceneObject* vehicle() const;
 
   Layout layout_ = Layout::Driving;
   int32_t layouts_applied_ = 0;
@@ -99,6 +115,8 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
   /// each time the player gets back in, the shooter returns there, so the next time out starts
   /// by the car again rather than wherever the last walk ended.
   std::optional<glm::vec3> door_local_;
+  const char* mode_ = "driving";  ///< The mode traced last.
+  float position_clock_ = 0.0f;   ///< Game seconds since the last position line.
 };
 
 HF_ENUM_NAMES(GPButtonsHandler::Layout, {"Driving", 0}, {"OnFootCar", 1}, {"Flying", 2}, {"OnFootHeli", 3});

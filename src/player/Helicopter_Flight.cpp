@@ -17,6 +17,11 @@ namespace {
 constexpr float kGroundProbeHeight = 1000.0f;
 constexpr std::string_view kUpKeys[] = {"Space", "Gamepad Right Trigger"};
 constexpr std::string_view kDownKeys[] = {"Left Ctrl", "Gamepad Left Trigger"};
+// How quickly the rotor's sound follows the flying, 1/s: a turbine spools up over a second or
+// so, it does not jump.
+constexpr float kRotorResponse = 1.5f;
+// Forward speed weighs more than climbing in how hard the rotor sounds: a dash is the loudest.
+constexpr float kRotorSpeedShare = 0.7f;
 }  // namespace
 
 void Helicopter_Flight::reflect(hf::Reflect<Helicopter_Flight>& r) {
@@ -32,11 +37,30 @@ void Helicopter_Flight::reflect(hf::Reflect<Helicopter_Flight>& r) {
       .field("bank_degrees", &Helicopter_Flight::bank_degrees)
       .field("area_min", &Helicopter_Flight::area_min)
       .field("area_max", &Helicopter_Flight::area_max)
-      .field("desktop_controls", &Helicopter_Flight::desktop_controls);
+      .field("desktop_controls", &Helicopter_Flight::desktop_controls)
+      .field("rotor_sound", &Helicopter_Flight::rotor_sound)
+      .field("rotor_idle_pitch", &Helicopter_Flight::rotor_idle_pitch)
+      .field("rotor_top_pitch", &Helicopter_Flight::rotor_top_pitch);
 }
 HF_REGISTER_COMPONENT(Helicopter_Flight);
 
-void Helicopter_Flight::on_first_run() { yaw_ = transform().euler_angles().y; }
+void Helicopter_Flight::on_first_run() {
+  yaw_ = transform().euler_angles().y;
+  last_height_ = transform().position().y;
+  rotor_pitch_ = rotor_idle_pitch;
+}
+
+void Helicopter_Flight::spin_rotor(float dt) {
+  if (dt <= 0.0f) return;
+  const float height = transform().position().y;
+  const float climb = climb_speed > 0.0f ? std::min(std::fabs(height - last_height_) / dt / climb_speed, 1.0f) : 0.0f;
+  last_height_ = height;
+  const float dash = max_speed > 0.0f ? std::min(std::fabs(speed_) / max_speed, 1.0f) : 0.0f;
+  const float effort = kRotorSpeedShare * dash + (1.0f - kRotorSpeedShare) * climb;
+  const float wanted = rotor_idle_pitch + (rotor_top_pitch - rotor_idle_pitch) * effort;
+  rotor_pitch_ += (wanted - rotor_pitch_) * (1.0f - std::exp(-kRotorResponse * dt));
+  if (hf::AudioSource* rotor = rotor_sound.get(); rotor != nullptr && rotor->loop) rotor->set_pitch(rotor_pitch_);
+}
 
 void Helicopter_Flight::on_enabled() {
   unsubscribe();
@@ -110,6 +134,7 @@ void Helicopter_Flight::fly(glm::vec2 stick, float dt) {
 void Helicopter_Flight::on_frame() {
   if (!being_flown()) {
     speed_ = turn_ = 0.0f;
+    spin_rotor(engine().time().delta);
     return;
   }
   // A helicopter held up by code must not also fall under gravity.
@@ -128,4 +153,5 @@ void Helicopter_Flight::on_frame() {
       s->set_value(std::clamp(s->value() + climb * slider_speed * dt, 0.0f, 1.0f));
   }
   fly(stick, dt);
+  spin_rotor(dt);
 }

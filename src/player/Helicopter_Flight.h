@@ -5,11 +5,14 @@
 // max_altitude. On a desktop the move keys and the left gamepad stick fly it too, and Space /
 // Left Ctrl (or the gamepad triggers) move the altitude slider. It eases towards what it is
 // asked, so it banks into turns and settles on a new height rather than jumping there.
+// Its rotor_sound (a looping AudioSource) works harder, and sounds it, the faster the
+// helicopter flies and climbs.
 
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "platform/audio_source/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/kits/joystick/joystick_events.h"
 #include "platform/ui/slider.h"
@@ -29,6 +32,9 @@ class Helicopter_Flight : public hf::Component {
   glm::vec2 area_min{-1000.0f, -1000.0f};  ///< The level's edges (x, z), m: it stays over the level.
   glm::vec2 area_max{1000.0f, 1000.0f};
   bool desktop_controls = true;
+  hf::Ref<hf::AudioSource> rotor_sound;  ///< The rotor's loop; its pitch follows the flying.
+  float rotor_idle_pitch = 0.9f;  ///< Rotor loop's playback rate in a hover. [Limit: kMinPitch..kMaxPitch]
+  float rotor_top_pitch = 1.2f;   ///< Its rate at full speed and full climb together. [Limit: kMinPitch..kMaxPitch]
 
   /// The stick as last reported, x right, y forward.
   glm::vec2 stick() const { return stick_; }
@@ -42,6 +48,8 @@ class Helicopter_Flight : public hf::Component {
   void fly(glm::vec2 stick, float dt);
   /// Flown now: the mode switcher says so, or there is none.
   bool being_flown() const;
+  /// Playback rate the rotor loop is at now.
+  float rotor_pitch() const { return rotor_pitch_; }
 
   static void reflect(hf::Reflect<Helicopter_Flight>& r);
 
@@ -54,11 +62,14 @@ class Helicopter_Flight : public hf::Component {
 
  private:
   void unsubscribe();
+  void spin_rotor(float dt);
 
   glm::vec2 stick_{0.0f};
   float speed_ = 0.0f;
   float turn_ = 0.0f;
   float yaw_ = 0.0f;
+  float rotor_pitch_ = 0.9f;
+  float last_height_ = 0.0f;
   hf::joystick::SubscriptionId move_id_ = 0;
   hf::joystick::SubscriptionId end_id_ = 0;
 };

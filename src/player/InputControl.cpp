@@ -1,6 +1,12 @@
 #include "player/InputControl.h"
 
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
 #include "core/Game_Controls.h"
+#include "core/Pref_Keys.h"
+#include "platform/prefs/prefs.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/kits/fps/fps_player.h"
@@ -20,6 +26,17 @@ HF_REGISTER_COMPONENT(InputControl);
 uint64_t InputControl::stamp() { return ++g_stamp; }
 
 hf::FpsPlayer* InputControl::player() const { return player_.get(); }
+
+float InputControl::stored_look_scale() {
+  const float stored = GamePrefs().get_float(Pref_Keys::Rotation_Sensitivity, Pref_Keys::Rotation_SensitivityDefault);
+  if (!std::isfinite(stored) || stored <= 0.0f) {
+    spdlog::warn("the stored look sensitivity {} is not a positive number; the look keeps its default", stored);
+    return 1.0f;
+  }
+  return stored / Pref_Keys::Rotation_SensitivityDefault;
+}
+
+void InputControl::on_enabled() { look_scale = stored_look_scale(); }
 
 void InputControl::on_first_run() {
   player_ = hf::Ref<hf::FpsPlayer>(object().get_component<hf::FpsPlayer>());
@@ -87,6 +104,12 @@ void InputControl::update_state() {
   dpad_axis(dpad_y, xboxDpadDownHold, xboxDpadUpHold, xboxDpadDownPress, xboxDpadUpPress, xbdpDstate, xbdpUstate);
 
   if (desktop_controls && in != nullptr) Desktop_Controls::apply(*this, *in);
+  // The setting can change on the pause panel; the new value counts from the moment play resumes.
+  const bool paused = engine().time_scale() <= 0.0f;
+  if (was_paused_ && !paused) look_scale = stored_look_scale();
+  was_paused_ = paused;
+  lookX *= look_scale;
+  lookY *= look_scale;
   // Stamped last: presses the desktop mapping just made are read by the kit right after this.
   last_read_ = stamp();
 }

@@ -38,6 +38,10 @@ class InputControl : public hf::FpsInput {
   float scwidth = 0.0f;                 ///< Aim-area width, pixels. [Limit: >= 0]
   float scheight = 0.0f;                ///< Aim-area height, pixels. [Limit: >= 0]
   bool desktop_controls = true;         ///< Keyboard, mouse and gamepad buttons drive it too.
+  /// Every look (drag, mouse, stick) is multiplied by this: the player's sensitivity setting
+  /// over its default, so 1 until the player moves the slider. Read when the controls come
+  /// on and each time the game resumes. [Limit: > 0]
+  float look_scale = 1.0f;
 
   /// The kit's player this state belongs to (found on the same object), or null.
   hf::FpsPlayer* player() const;
@@ -45,6 +49,8 @@ class InputControl : public hf::FpsInput {
   /// pulse stamped before the last read has been seen.
   static uint64_t stamp();
   uint64_t last_read() const { return last_read_; }
+  /// The look scale the stored sensitivity setting asks for.
+  static float stored_look_scale();
   /// One D-pad axis step: holds, presses and latches for the negative and positive sides.
   static void dpad_axis(float value, bool& neg_hold, bool& pos_hold, bool& neg_press, bool& pos_press,
                         bool& neg_latch, bool& pos_latch);
@@ -53,11 +59,13 @@ class InputControl : public hf::FpsInput {
 
  protected:
   void on_first_run() override;
+  void on_enabled() override;
   void update_state() override;
 
  private:
   hf::Ref<hf::FpsPlayer> player_;
   uint64_t last_read_ = 0;
+  bool was_paused_ = false;
 
  public:
   /// What the desktop mapping remembers between frames (Desktop_Controls.cpp).
@@ -67,5 +75,6 @@ class InputControl : public hf::FpsInput {
     bool prev_pulse = false;
     bool reload_pulse = false;
     bool sprint = false;          ///< sprintHold was set by a key.
+    bool zoom_out_pending = false;///< A zoom press made on letting go of zoom, released next frame.
   } desktop;
 };

@@ -2,6 +2,9 @@
 
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
+#include "enemies/Animal_Walking_AI.h"
+#include "enemies/DamageEnemy.h"
+#include "enemies/Enemy_AI.h"
 #include "enemies/Enemy_Body.h"
 #include "platform/kits/car/car_kit.h"
 #include "platform/kits/fps/fps_hooks.h"
@@ -10,6 +13,9 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene_render/components.h"
 #include "platform/world/collider.h"
+#include "play/Scene_Controller.h"
+#include "play/UIController.h"
+#include "play/aim_mark.h"
 #include "player/GPButtonsHandler.h"
 #include "player/Player_Links.h"
 #include "player/UI_Controller.h"
@@ -52,6 +58,34 @@ void pedal_pressed() {
   hf::trace("car_released", {});
 }
 
+namespace {
+// Whether the enemy a hit zone belongs to is down: the nearest creature, soldier or wandering
+// animal controller at or above the zone.
+bool enemy_down(const hf::SceneObject& zone) {
+  for (const hf::SceneObject* o = &zone; o != nullptr; o = o->parent()) {
+    if (const Enemy_AI* ai = o->get_component<Enemy_AI>()) return ai->ref_enemyStatus == Enemy_AI::enemyStatus::death;
+    if (const DamageEnemy* soldier = o->get_component<DamageEnemy>()) return soldier->isDie;
+    if (const Animal_Walking_AI* animal = o->get_component<Animal_Walking_AI>())
+      return animal->ref_enemyStatus == Animal_Walking_AI::enemyStatus::death;
+  }
+  return false;
+}
+
+void character_hit(hf::SceneObject& object) {
+  Enemy_Body* zone = object.get_component<Enemy_Body>();
+  if (zone == nullptr) return;
+  const hf::ObjectRef hit(&object);
+  const bool hurts = Enemy_Body::damage_of(zone->Selected_Body_Part).has_value();
+  const bool was_down = enemy_down(object);
+  zone->Damage_Enemey();
+  if (!hurts || was_down) return;
+  // The marker on the crosshair answers the shot: white for a hit that hurt, red for the kill.
+  const bool kill = hit.alive() && enemy_down(object);
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get())
+    if (AimMark* aim = hud->ref_aimMark.get()) aim->show_hit(kill);
+}
+}  // namespace
+
 std::optional<int> minimap_target() {
   const GPButtonsHandler* gp = Game_Controller::Instance().ref_gpButtonsHandler.get();
   if (gp == nullptr) return std::nullopt;
@@ -72,9 +106,7 @@ void install() {
   fps.use_reticle = [](bool usable) {
     if (UI_Controller* ui = Player_Links::ui_controller()) ui->show_pick_up(usable);
   };
-  fps.character_hit = [](hf::SceneObject& object) {
-    if (Enemy_Body* zone = object.get_component<Enemy_Body>()) zone->Damage_Enemey();
-  };
+  fps.character_hit = character_hit;
   fps.field_of_view = [](hf::FpsPlayer& p, float fov) {
     if (hf::SceneObject* eye = p.camera_pivot.get())
       if (hf::scene::Camera* cam = eye->get_component<hf::scene::Camera>()) cam->fov = fov;

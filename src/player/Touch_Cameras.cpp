@@ -150,6 +150,11 @@ void Smooth_Camera_Movement::on_first_run() {
 
 void Smooth_Camera_Movement::on_frame() {
   hf::ui::TouchArea* aim = touchAim.get();
+  // The drag turns the camera it carries; while that camera is not the one showing (the
+  // helicopter's pilot view while the player is on foot) the area leaves the fingers to the
+  // controls that are.
+  if (const hf::scene::Camera* cam = object().get_component_in_children<hf::scene::Camera>(); cam != nullptr && aim != nullptr)
+    aim->set_enabled(cam->enabled());
   const glm::vec2 d = aim != nullptr ? aim->smoothed_drag() : glm::vec2(0.0f);
   Aim(glm::vec2(d.x, -d.y) * TouchSensMult);
 }
@@ -237,11 +242,17 @@ bool Camera_CrossAlerter::centre_on_enemy() {
   return false;
 }
 
-void Camera_CrossAlerter::on_frame() {
+void Camera_CrossAlerter::on_late_frame() {
   hf::ui::Image* cross = ref_crossHair.get();
   if (cross == nullptr) return;
-  cross->color = kSafe;
-  if (centre_on_enemy()) cross->color = kOnEnemy;
+  const glm::vec4 colour = centre_on_enemy() ? kOnEnemy : kSafe;
+  // The ticks around the dot are part of the crosshair too; each keeps its own transparency.
+  auto paint = [&colour](auto& self, hf::SceneObject& o) -> void {
+    if (hf::ui::Image* image = o.get_component<hf::ui::Image>())
+      image->color = glm::vec4(glm::vec3(colour), image->color.a);
+    for (hf::Transform* child : o.transform().children()) self(self, child->object());
+  };
+  paint(paint, cross->object());
 }
 
 HF_REGISTER_COMPONENT(TouchCamera);

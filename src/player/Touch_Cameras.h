@@ -1,10 +1,11 @@
 #pragma once
 // Cameras steered straight by touch, and the crosshair that turns red over an enemy:
 //   TouchCamera             orthographic map view: one finger pans; two pan, pinch-zoom and twist
-//   Smooth_Camera_Movement  drag-to-look over the left seven tenths, sensitivity from a slider
+//   Smooth_Camera_Movement  drag-to-look over the left seven tenths, sensitivity from a slider;
+//                           only while the camera it carries (if any) is switched on
 //   MouseLook_c             look that keeps turning in the last direction it was given
 //   CameraMovement          drag-to-look from the first finger's motion
-//   Camera_CrossAlerter     crosshair green, red while the screen centre is on an enemy
+//   Camera_CrossAlerter     crosshair (dot and ticks) green, red while the screen centre is on an enemy
 // Angles are degrees. Finger positions are pixels from the bottom-left, as the input layer
 // reports them; the drag areas are widgets and measure from the top-left.
 //
@@ -141,5 +142,7 @@ class Camera_CrossAlerter : public hf::Component {
   static void reflect(hf::Reflect<Camera_CrossAlerter>& r);
 
  protected:
-  void on_frame() override;
+  // Late in the frame, once the player's look has turned the camera: the colour is for the
+  // view this frame shows, not the one before.
+  void on_late_frame() override;
 };

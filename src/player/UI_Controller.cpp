@@ -110,7 +110,8 @@ void UI_Controller::weapon_Fire_UP() {
 }
 
 void UI_Controller::weapon_Zoom_Down() {
-  if (hf::FpsPlayer* p = Player_Links::kit_player()) p->show_crosshair(!p->crosshair_shown());
+  // The crosshair is not toggled here: the aiming mark follows the kit's zoom itself, so a
+  // reload or a weapon switch that ends the zoom cannot leave the crosshair hidden.
   if (InputControl* in = input()) in->zoomHold = in->zoomPress = true;
   can_Zoom = false;
   stamp(Button::Zoom);

@@ -8,8 +8,10 @@
 
 #include "art/model_builder.h"
 #include "art/props.h"
+#include "core/Game_Controller.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/scene_render/components.h"
+#include "play/UIController.h"
 
 namespace {
 
@@ -105,7 +107,8 @@ void Weapon_View_Handler::put_away() {
   place_model();
 }
 
-void Weapon_View_Handler::take_in_hand(const std::string& weapon_name) {
+void Weapon_View_Handler::take_in_hand(const hf::FpsWeapon& weapon) {
+  const std::string& weapon_name = weapon.name;
   std::optional<Weapon_Look> look = look_of(weapon_name);
   if (!look) {
     if (warned_weapon_ != weapon_name)
@@ -123,6 +126,9 @@ void Weapon_View_Handler::take_in_hand(const std::string& weapon_name) {
   shown_weapon_ = weapon_name;
   show_flash(false);
   kick_ = 0.0f;
+  // The HUD shows the new weapon's rounds in the frame it comes into view.
+  if (UIController* hud = Game_Controller::Instance().ref_UIController.get())
+    hud->set_Ammos_Status(weapon.bullets_left, weapon.reserve_ammo);
 }
 
 void Weapon_View_Handler::show_flash(bool shown) {
@@ -150,13 +156,18 @@ void Weapon_View_Handler::on_late_frame() {
     seen_shots_ = weapons != nullptr ? weapons->shots_fired() : -1;
     return;
   }
-  if (held->name != shown_weapon_) take_in_hand(held->name);
+  if (held->name != shown_weapon_) take_in_hand(*held);
+  // Through a scope the weapon is out of sight: the scope's picture is the view.
+  const bool scoped = weapons->scoped();
+  if (hf::scene::MeshRenderer* mesh = mesh_of(&object()); mesh != nullptr && mesh->enabled() == scoped)
+    mesh->set_enabled(!scoped);
+  if (scoped) show_flash(false);
 
   const double now = engine().time().time;
   const int32_t shots = weapons->shots_fired();
   if (seen_shots_ >= 0 && shots > seen_shots_) {
     kick_ = 1.0f;
-    if (held->kind != hf::FpsWeapon::Kind::Arrow && ref_Flash.get() != nullptr) {
+    if (held->kind != hf::FpsWeapon::Kind::Arrow && ref_Flash.get() != nullptr && !scoped) {
       flash_since_ = now;
       hf::SceneObject* flash = ref_Flash.get();
       const float roll = std::fmod(kFlashRollDegrees * static_cast<float>(shots), 360.0f);

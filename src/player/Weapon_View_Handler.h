@@ -1,10 +1,11 @@
 #pragma once
 // The weapon the on-foot player sees in hand. It sits on the view model (the "Gun" under the
 // first-person camera, with a MeshRenderer) and follows the shooter kit's weapon in hand: the
-// model changes with the weapon, and is hidden while nothing is in hand or the weapons are put
-// away (driving, flying). Each shot kicks the model back and up for a moment and, for
-// firearms, shows the muzzle flash at the model's "muzzle" marker for 50 ms; bows and
-// crossbows loose an arrow without a flash.
+// model changes with the weapon, and is hidden while nothing is in hand, while the weapons are
+// put away (driving, flying) and while the player looks through a scope. Each shot kicks the
+// model back and up for a moment and, for firearms, shows the muzzle flash at the model's
+// "muzzle" marker for 50 ms; bows and crossbows loose an arrow without a flash. A weapon
+// taken in hand has its rounds shown on the HUD in the same frame.
 //
 // It learns of shots from the kit's shot counter after the frame's shooting is done (late
 // frame), so the flash is drawn in the very frame the shot went off.
@@ -21,6 +22,7 @@
 
 namespace hf {
 class FpsWeapons;
+struct FpsWeapon;
 }
 
 class Weapon_View_Handler : public hf::Component {
@@ -65,7 +67,7 @@ class Weapon_View_Handler : public hf::Component {
 
  private:
   void put_away();
-  void take_in_hand(const std::string& weapon_name);
+  void take_in_hand(const hf::FpsWeapon& weapon);
   void show_flash(bool shown);
   void place_model();
 

@@ -1,8 +1,9 @@
 #pragma once
 // The shipped assets in an engine set up as the game's headless start sets it up: the scene
 // and template folders and build list of assets/, an in-memory preference store, the clip
-// library, silent audio, a physics world with the world step, and an input service latched
-// every frame with its touches handed to the widgets, and the device clock. Log lines are captured so a test can
+// library, silent audio heard from the camera on screen, a physics world with the world step,
+// and an input service latched every frame with its touches handed to the widgets, and the
+// device clock. Log lines are captured so a test can
 // insist that loading and playing a shipped scene warns about nothing.
 
 #include <filesystem>
@@ -18,12 +19,14 @@
 #include "core/Game_Controller.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/silent_audio_backend.h"
+#include "platform/audio_source/audio_mix.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/locale/date_time.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene_render/components.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
 #include "platform/world/world.h"
@@ -60,6 +63,13 @@ class ContentTest : public ::testing::Test {
     services().input = &input_;
     services().clock = &clock_;
     install_world(engine_);
+    install_audio_mix(engine_, [] {
+      const scene::Camera* c = scene::Camera::on_screen();
+      return c != nullptr ? &c->object() : nullptr;
+    });
+    engine_.add_system(SystemPhase::Late, "silent audio clock", [this](float) {
+      audio_.advance(engine_.time().unscaled_delta);
+    });
     input_.set_screen_size(1280, 720);
     ui::set_screen_size(1280, 720);
     ui::reset();
@@ -93,6 +103,8 @@ class ContentTest : public ::testing::Test {
 
   Engine& engine() { return engine_; }
   Prefs& prefs() { return prefs_; }
+  Input& input() { return input_; }
+  SilentAudioBackend& audio() { return audio_; }
   Game_Controller& hub() { return Game_Controller::Instance(); }
   void seconds(double s) {
     for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine_.step(kFrame);

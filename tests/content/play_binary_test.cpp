@@ -156,11 +156,13 @@ TEST_P(Screenshot, ShowsTheWorldWithTheHudInPlace) {
     EXPECT_LT(bar.r, 80) << "x " << x;
     EXPECT_LT(bar.b, 80) << "x " << x;
   }
-  // The crosshair's dot at the centre and its ticks, white.
+  // The crosshair's dot at the centre and its ticks: green, or red while it rests on an animal.
   if (s.crosshair) {
     for (glm::ivec2 at : {glm::ivec2(640, 360), glm::ivec2(640, 346), glm::ivec2(654, 360)}) {
       const glm::ivec3 c = pixel(p, at.x, at.y);
-      EXPECT_GT(std::min({c.r, c.g, c.b}), 225) << at.x << ", " << at.y;
+      EXPECT_GT(std::max(c.r, c.g), 200) << at.x << ", " << at.y;
+      EXPECT_LT(std::min(c.r, c.g), 80) << at.x << ", " << at.y << ": one of the two, not white";
+      EXPECT_LT(c.b, 80) << at.x << ", " << at.y;
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,6 +134,83 @@ TEST_F(EndToEnd, TheFirstSessionWinsALevelAndTheNextStartStillHasIt) {
   ASSERT_EQ(again.exit_code, 0) << again.output;
 }
 
+std::vector<json> trace_lines(const fs::path& file) {
+  std::vector<json> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(json::parse(line));
+  return lines;
+}
+
+TEST_F(EndToEnd, ADesktopPlayerKillsTheFirstStagOnFootWithTheMouseInTheWindow) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (scripts/test gives one under Xvfb)";
+  const fs::path trace = dir_ / "trace.jsonl";
+  // A small window: the run is stepped at a fixed frame time, so its size changes only the cost.
+  const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --mission 1 --level 1 --vehicle 0 --width 640 --height 360" +
+                          " --assets " + (kSource / "assets").string() + " --prefs " + (dir_ / "prefs.sqlite3").string() +
+                          " --script " + (kSource / "tests/e2e/desktop_hunt.script").string() + " --trace " +
+                          trace.string() + " 2>&1";
+  const RunResult r = run_command(cmd);
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+
+  const std::vector<json> lines = trace_lines(trace);
+  auto first = [&](const char* event, uint64_t after = 0) -> const json* {
+    for (const json& l : lines)
+      if (l.value("event", "") == event && l.value("frame", uint64_t{0}) > after) return &l;
+    return nullptr;
+  };
+  auto count = [&](const char* event) {
+    return std::count_if(lines.begin(), lines.end(), [&](const json& l) { return l.value("event", "") == event; });
+  };
+  const json* captured = first("relative_mouse");
+  ASSERT_NE(captured, nullptr) << "the pointer was never captured";
+  EXPECT_TRUE(captured->at("on").get<bool>()) << "SDL's relative mouse mode came on once the hunter was on foot";
+  const json* zoomed = first("zoom");
+  ASSERT_NE(zoomed, nullptr);
+  EXPECT_TRUE(zoomed->at("zoomed").get<bool>()) << "the right button held zooms";
+
+  const json* death = first("creature_death");
+  ASSERT_NE(death, nullptr) << "the stag did not fall:\n" << r.output;
+  const uint64_t killed_at = death->at("frame").get<uint64_t>();
+  int shots_before = 0;
+  for (const json& l : lines)
+    if (l.value("event", "") == "shot" && l.at("frame").get<uint64_t>() <= killed_at) ++shots_before;
+  EXPECT_EQ(shots_before, 2) << "each of the two left clicks fired once";
+  EXPECT_EQ(count("shot"), 2);
+  const json* hit = first("enemy_hit");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->at("object"), "Creature_Stag");
+  EXPECT_LE(hit->at("frame").get<uint64_t>(), killed_at);
+
+  // The mouse turned the view: the look the trace gives on foot before the kill is not the
+  // look the hunter got out of the jeep with.
+  const json* out_of_the_jeep = nullptr;
+  const json* before_the_kill = nullptr;
+  for (const json& l : lines)
+    if (l.value("event", "") == "position" && l.contains("look") && l.at("frame").get<uint64_t>() < killed_at) {
+      if (out_of_the_jeep == nullptr) out_of_the_jeep = &l;
+      before_the_kill = &l;
+    }
+  ASSERT_NE(out_of_the_jeep, nullptr);
+  ASSERT_NE(before_the_kill, out_of_the_jeep) << "no position line between getting out and the kill";
+  EXPECT_GT(std::fabs(before_the_kill->at("look")[0].get<float>() - out_of_the_jeep->at("look")[0].get<float>()), 5.0f);
+
+  const json* unzoomed = first("zoom", zoomed->at("frame").get<uint64_t>());
+  ASSERT_NE(unzoomed, nullptr);
+  EXPECT_FALSE(unzoomed->at("zoomed").get<bool>());
+  EXPECT_LT(unzoomed->at("frame").get<uint64_t>(), killed_at) << "letting go of the right button zoomed back out";
+}
+
+TEST_F(EndToEnd, APadAlonePlaysTheMenusAndALevel) {
+  const RunResult menus = play(script("pad_menu.script"));
+  EXPECT_EQ(menus.exit_code, 0) << menus.output;
+  write_file(dir_ / "level.script", script("pad_level.script"));
+  const RunResult level = run_command(std::string(HF_HUNTFALL_EXE) + " --headless --mission 1 --level 1 --vehicle 0 --assets " +
+                                      (kSource / "assets").string() + " --prefs " + (dir_ / "level.sqlite3").string() +
+                                      " --script " + (dir_ / "level.script").string() + " 2>&1");
+  EXPECT_EQ(level.exit_code, 0) << level.output;
+}
+
 TEST_F(EndToEnd, TheTextTablesComeFromTheAssetFolderTheGameIsGiven) {
   // Everything but the tables is the shipped folder's; the tables say something of their own.
   const fs::path assets = dir_ / "assets";
@@ -172,6 +251,23 @@ TEST_F(EndToEnd, AScriptThatCannotBeReadStopsBeforeTheGameStarts) {
   RunResult quote = play("click \"MenuCanvas/Main\n", "quote.script");
   EXPECT_EQ(quote.exit_code, 2);
   EXPECT_THAT(quote.output, ::testing::HasSubstr("quote.script:1: click \"MenuCanvas/Main: a quote is not closed"));
+  struct Refused {
+    const char* line;
+    const char* says;
+  };
+  const Refused refused[] = {
+      {"stick middle 0 0", "the stick is 'left' or 'right', not 'middle'"},
+      {"stick left 0 2", "a stick goes from -1 to 1 on each axis"},
+      {"expect-colour HUD/Gameplay/Crosshair red", "'red' is not a colour: write #RRGGBB or #RRGGBBAA"},
+      {"expect-fill HUD/Bar 1.5", "a fill goes from 0 to 1, not '1.5'"},
+      {"mouse-move 3", "mouse-move takes DX DY [SECONDS]"},
+      {"press \"Mouse 9\"", "'Mouse 9' is not a key name"},
+  };
+  for (const Refused& c : refused) {
+    const RunResult r = play(std::string(c.line) + "\n", "refused.script");
+    EXPECT_EQ(r.exit_code, 2) << c.line;
+    EXPECT_THAT(r.output, ::testing::HasSubstr(std::string("refused.script:1: ") + c.line + ": " + c.says));
+  }
   RunResult empty = play("# nothing to do\n", "empty.script");
   EXPECT_EQ(empty.exit_code, 0) << "an empty script has nothing to fail";
 }

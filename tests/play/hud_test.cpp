@@ -38,15 +38,19 @@ TEST_P(Lost, ShowsTheFailedPanelAndStopsTime) {
   ASSERT_TRUE(hub().ref_gameFailedVideo.alive());
   const double t0 = engine().time().time;
   lose(c.reason);
-  run(1.0);
+  // Health gone plays the hunter's fall first; its end, a frame later, brings the panel.
+  const bool falls = std::string_view(c.reason) == "health";
+  const double fall = falls ? hub().ref_gameFailedVideo->fall_seconds + kFrame : 0.0;
+  run(1.0 + fall);
   auto failed = events("level_failed");
   ASSERT_EQ(failed.size(), 1u) << "only the first losing call counts";
   EXPECT_EQ(failed[0]["reason"], c.reason);
+  EXPECT_EQ(events("fail_cut_scene").size(), falls ? 1u : 0u);
   auto panels = events("panel_shown");
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels[0]["panel"], "failed");
   const double lost_at = failed[0]["t"].get<double>();
-  EXPECT_NEAR(panels[0]["t"].get<double>(), lost_at + 0.24, kFrameSlack);
+  EXPECT_NEAR(panels[0]["t"].get<double>(), lost_at + fall + 0.24, 2 * kFrameSlack);
   if (std::string_view(c.reason) != "time") {
     EXPECT_NEAR(lost_at, t0, 2 * kFrame) << "lost at once (next frame)";
   }

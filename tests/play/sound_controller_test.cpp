@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Constants.h"
+#include "platform/audio_source/audio_mix.h"
 #include "play/Sound_Controller.h"
 #include "play/play_fixture.h"
 
@@ -111,6 +112,29 @@ TEST_F(SoundManager, WithoutTheSettingsComponentEffectsStayQuiet) {
   sound()._BtnSound();
   sound().Play_backGroundMusic();
   EXPECT_TRUE(services_.audio.events().empty());
+}
+
+TEST_F(SoundManager, TheWorldDipsUnderVoicesAndJinglesButNotUnderClicksOrWhistles) {
+  install_audio_mix(engine(), [] { return nullptr; });
+  const std::vector<EffectCase> cases = {
+      {"_BtnSound", &Sound_Controller::_BtnSound, nullptr},
+      {"play_whistle_fishes", &Sound_Controller::play_whistle_fishes, nullptr},
+      {"playVoiceOvers", &Sound_Controller::playVoiceOvers, "vo_01"},
+      {"playDeathVoice", &Sound_Controller::playDeathVoice, "vo_death_01"},
+      {"playGameComplete", &Sound_Controller::playGameComplete, "level_complete"},
+      {"playGameFailed", &Sound_Controller::playGameFailed, "level_failed"},
+  };
+  for (const auto& c : cases) {
+    c.call(sound());
+    frames(12);
+    EXPECT_FLOAT_EQ(world_duck(), c.clip != nullptr ? kDuckGain : 1.0f) << c.op;
+    frames(240);  // every one is over in four seconds, and the world back
+    EXPECT_FLOAT_EQ(world_duck(), 1.0f) << c.op;
+  }
+  prefs().set_int("SoundValue", 1);
+  sound().playGameComplete();
+  frames(12);
+  EXPECT_FLOAT_EQ(world_duck(), 1.0f) << "with sound off nothing plays, so nothing ducks";
 }
 
 }  // namespace hf::test

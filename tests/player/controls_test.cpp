@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Pref_Keys.h"
+#include "platform/input/input_mapping.h"
 #include "platform/kits/fps/fps_hooks.h"
 #include "platform/kits/fps/fps_items.h"
 #include "platform/kits/joystick/joystick_events.h"
+#include "player/Desktop_Controls.h"
 #include "player/Player_Kit_Hooks.h"
 #include "player/Joystic_Controller.h"
 #include "player/RotatingExample.h"
@@ -141,6 +143,108 @@ TEST_F(OnFoot, DesktopKeysDriveTheSameState) {
   frames(1);
   input().release_key("Space");
   EXPECT_FALSE(player->grounded()) << "space jumps";
+}
+
+TEST_F(OnFoot, FireHeldKeepsAnAutomaticWeaponFiringAtItsRateButATouchHeldFiresOnce) {
+  FpsWeapon& gun = *weapons->in_hand();
+  gun.automatic = true;
+  gun.fire_rate = 10.0f;
+  gun.magazine_size = gun.bullets_left = 100;
+  input().press_key("Mouse 0");
+  seconds(1.0f);
+  EXPECT_NEAR(weapons->shots_fired() - shots, 10, 1) << "held, the mouse fires at the weapon's rate";
+  input().release_key("Mouse 0");
+  frames(2);
+  const int after_mouse = weapons->shots_fired();
+  seconds(0.5f);
+  EXPECT_EQ(weapons->shots_fired(), after_mouse) << "and stops when let go";
+
+  finger_down(3, "HUD/ShooterButtons/Fire");
+  seconds(1.0f);
+  EXPECT_EQ(weapons->shots_fired(), after_mouse + 1) << "the on-screen button stays one shot per tap";
+  finger_up(3);
+  frames(1);
+
+  gun.automatic = false;
+  input().press_key("Mouse 0");
+  seconds(1.0f);
+  EXPECT_EQ(weapons->shots_fired(), after_mouse + 2) << "a single-shot weapon fires once however long it is held";
+  input().release_key("Mouse 0");
+  frames(1);
+}
+
+TEST_F(OnFoot, ZoomLastsWhileTheRightButtonIsHeld) {
+  input().press_key("Mouse 1");
+  frames(1);
+  EXPECT_TRUE(weapons->zoomed());
+  EXPECT_TRUE(player->crosshair_shown()) << "the aiming mark stays; it shows the zoomed weapon's own mark";
+  frames(30);
+  EXPECT_TRUE(weapons->zoomed()) << "held, it stays zoomed";
+  input().release_key("Mouse 1");
+  frames(2);
+  EXPECT_FALSE(weapons->zoomed()) << "let go, it zooms back out";
+  EXPECT_TRUE(player->crosshair_shown());
+  EXPECT_TRUE(ui_c->can_Zoom);
+
+  input().press_key("Mouse 1");
+  frames(1);
+  weapons->in_hand()->bullets_left = 1;
+  input().press_key("R");
+  frames(1);
+  input().release_key("R");
+  ASSERT_FALSE(weapons->zoomed()) << "a reload comes out of the zoom by itself";
+  input().release_key("Mouse 1");
+  frames(2);
+  EXPECT_FALSE(weapons->zoomed()) << "letting go then must not zoom in again";
+}
+
+TEST_F(OnFoot, TheSensitivitySettingScalesTheLookAndAChangeCountsFromTheResume) {
+  auto turn_by_mouse = [&](float pixels) {
+    const float yaw = player->yaw();
+    input().set_axis("Mouse X", pixels * input_map::kMouseAxisPerPixel);
+    frames(1);
+    return player->yaw() - yaw;
+  };
+  EXPECT_NEAR(turn_by_mouse(50.0f), 50.0f * player->look_sensitivity, 1e-3f) << "the default setting is the kit's own look";
+
+  prefs().set_float(Pref_Keys::Rotation_Sensitivity, 1.0f);
+  engine().set_time_scale(0.0f);  // the pause panel, where the slider is
+  frames(1);
+  engine().set_time_scale(1.0f);
+  frames(1);
+  EXPECT_FLOAT_EQ(in->look_scale, 2.0f);
+  EXPECT_NEAR(turn_by_mouse(50.0f), 2.0f * 50.0f * player->look_sensitivity, 1e-3f);
+
+  prefs().set_float(Pref_Keys::Rotation_Sensitivity, -3.0f);  // a hand-edited file
+  gp->Switch_Car_Control();
+  frames(1);
+  gp->Switch_Car_Control();
+  seconds(1.6f);
+  EXPECT_FLOAT_EQ(in->look_scale, 1.0f) << "a value that is no sensitivity leaves the look as it is";
+}
+
+TEST_F(OnFoot, TheShooterIsInPlayOnlyWhileTimeRunsAndNoPanelIsUp) {
+  frames(1);
+  EXPECT_TRUE(Desktop_Controls::shooter_in_play());
+  engine().set_time_scale(0.0f);
+  EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "paused";
+  engine().set_time_scale(1.0f);
+  at("Panels/Complete")->set_active(true);
+  EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "an end panel is up";
+  at("Panels/Complete")->set_active(false);
+  gp->Switch_Car_Control();
+  frames(1);
+  EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "back in the car";
+}
+
+TEST_F(OnFoot, TheHealKeyUsesAMedicalKit) {
+  prefs().set_int(Pref_Keys::Madikit, 2);
+  ui_c->damage_HealthBAR(50.0f);
+  input().press_key("H");
+  frames(1);
+  input().release_key("H");
+  EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit), 1);
+  EXPECT_EQ(traced("pain_killer"), 1);
 }
 
 TEST_F(OnFoot, AMouseClickOnAnotherButtonDoesNotAlsoFire) {

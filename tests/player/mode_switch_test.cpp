@@ -378,6 +378,25 @@ TEST_F(Helicopter, TheStickFliesItOverTheLevelAndTheSliderSetsItsHeight) {
       << "it hovers where it was left while the player is on foot";
 }
 
+TEST_F(Helicopter, TheRotorWorksHarderInADashAndEasesOffInAHover) {
+  load(true);
+  auto* flight = at("Car")->get_component<Helicopter_Flight>();
+  auto* rotor = at("HeliCamera")->get_component<AudioSource>();
+  rotor->loop = true;
+  flight->rotor_sound = Ref<AudioSource>(rotor);
+  seconds(4.0f);
+  EXPECT_NEAR(flight->rotor_pitch(), flight->rotor_idle_pitch, 0.02f) << "a hover";
+  joystick::raise_move(joystick::JoystickMove{flight->stick_name, {0.0f, 1.0f}});
+  seconds(3.0f);
+  const float dash = flight->rotor_pitch();
+  EXPECT_GT(dash, flight->rotor_idle_pitch + 0.15f);
+  EXPECT_FLOAT_EQ(rotor->pitch(), dash) << "the loop plays at it";
+  joystick::raise_move_end(joystick::JoystickMove{flight->stick_name, {}});
+  gp->Switch_Car_Control();  // on foot: the helicopter hovers where it was left
+  seconds(4.0f);
+  EXPECT_LT(flight->rotor_pitch(), flight->rotor_idle_pitch + 0.02f);
+}
+
 TEST_F(Helicopter, ACarLevelIgnoresTheFlightControls) {
   load(false);
   auto* flight = at("Car")->get_component<Helicopter_Flight>();

@@ -1,6 +1,8 @@
 #include "mission.h"
 
+#include <iterator>
 #include <string>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -65,7 +67,23 @@ J captioned(J o, std::string_view button_name) {
 }
 
 J ui_click(std::string_view arg) { return J::array({call(kUi, "UIController", "ButtonClicked", std::string(arg))}); }
+J canvas_click(std::string_view arg) {
+  return J::array({call(kUi, "GamePlayCanvasPanel", "ButtonClicked", std::string(arg))});
+}
 J kit(std::string_view method) { return J::array({call(paths::kHud, "UI_Controller", method)}); }
+// A shooter button that also tells the HUD referee (its fire flag, the weapon-change lock, the
+// zoom's aiming mark, the jump timer), the kit's handler first.
+J kit_and_hud(std::string_view kit_method, std::string_view hud_method) {
+  return J::array({call(paths::kHud, "UI_Controller", kit_method), call(kUi, "UIController", hud_method)});
+}
+
+// A picture: a sprite tinted `rgb`, catching no touches.
+J picture(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view sprite,
+          uint32_t rgb = 0xFFFFFF, float alpha = 1.0f) {
+  J o = widget(name, anchor, anchor, pos, size);
+  component(o, "Image", J{{"sprite", std::string(sprite)}, {"color", colour(rgb, alpha)}, {"raycast_target", false}});
+  return o;
+}
 
 J text_widget(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view text, float font,
               std::string_view align, uint32_t rgb = 0xFFFFFF) {
@@ -94,9 +112,11 @@ J stick(std::string_view name, std::string_view joystick, const std::string& pat
 }
 
 J crosshair() {
-  // A dot with four ticks, white: it must show on sky, grass and rock alike.
+  // A dot with four ticks: it must show on sky, grass and rock alike. The alerter colours it
+  // green, and red while the centre of the view is on an enemy.
   J o = widget("Crosshair", kCentre, kCentre, {0.0f, 0.0f}, {6.0f, 6.0f});
   panel_image(o, 0xFFFFFF, 1.0f, false);
+  component(o, "Camera_CrossAlerter", J{{"ref_crossHair", std::string(paths::kGameplay) + "/AimMark/Crosshair"}});
   const struct {
     const char* name;
     glm::vec2 at;
@@ -113,10 +133,93 @@ J crosshair() {
   return o;
 }
 
+// What the player aims with on foot: the crosshair, the scope of the scoped weapons and the hit
+// marker. The kit shows this object while the player is on foot; it is the first thing of the
+// HUD drawn, so the scope's black sides never cover the counters or the controls.
+J aim_mark() {
+  const std::string a = std::string(paths::kGameplay) + "/AimMark";
+  J o = object("AimMark");
+  component(o, "UIRect", stretch());
+  component(o, "AimMark",
+            J{{"ref_weapons", paths::kWeapons}, {"ref_crosshair", a + "/Crosshair"}, {"ref_scope", a + "/Scope"},
+              {"ref_hit_marker", a + "/HitMarker"}});
+  J scope = object("Scope");
+  component(scope, "UIRect", stretch());
+  inactive(scope);
+  // The lens fills the screen's height; the sides beyond it are black at any aspect.
+  constexpr float kLens = 720.0f;
+  child(scope, picture("Lens", kCentre, {0.0f, 0.0f}, {kLens, kLens}, "scope"));
+  for (const auto& [name, lo, hi, pivot, width] :
+       {std::tuple{"SideLeft", glm::vec2(0.0f, 0.0f), glm::vec2(0.5f, 1.0f), glm::vec2(0.0f, 0.5f), -kLens * 0.5f + 1.0f},
+        std::tuple{"SideRight", glm::vec2(0.5f, 0.0f), glm::vec2(1.0f, 1.0f), glm::vec2(1.0f, 0.5f), -kLens * 0.5f + 1.0f}}) {
+    J side = object(name);
+    component(side, "UIRect", J{{"anchor_min", vec(lo)}, {"anchor_max", vec(hi)}, {"pivot", vec(pivot)},
+                                {"anchored_position", vec(glm::vec2(0.0f))}, {"size_delta", vec(glm::vec2(width, 0.0f))}});
+    panel_image(side, 0x000000, 1.0f, false);
+    child(scope, std::move(side));
+  }
+  child(o, std::move(scope));
+  child(o, crosshair());
+  J marker = picture("HitMarker", kCentre, {0.0f, 0.0f}, {56.0f, 56.0f}, "hit_marker");
+  inactive(marker);
+  child(o, std::move(marker));
+  return o;
+}
+
+// A counter of the HUD with its icon on the left and its figure after it.
+J counter(std::string_view name, glm::vec2 anchor, glm::vec2 pos, float width, std::string_view icon, uint32_t icon_rgb,
+          std::string_view text, float font, uint32_t rgb = 0xFFFFFF) {
+  constexpr float kIcon = 32.0f, kGap = 6.0f;
+  J o = widget(name, anchor, anchor, pos, {kIcon + kGap + width, kIcon});
+  child(o, picture("Icon", kLeft, {0.0f, 0.0f}, {kIcon, kIcon}, icon, icon_rgb));
+  J value = widget("Value", kLeft, kLeft, {kIcon + kGap, 0.0f}, {width, kIcon});
+  component(value, "Text", J{{"text", std::string(text)}, {"font_size", font}, {"color", colour(rgb)},
+                             {"alignment", "left"}, {"vertical_alignment", "middle"}});
+  child(o, std::move(value));
+  return o;
+}
+
+// The store's picture of each weapon of the level's list, by the weapon's name.
+std::string weapon_sprite(std::string_view weapon) {
+  static const char* const kStoreOrder[] = {"pistol", "smg",      "rifle",    "shotgun", "sniper",
+                                            "bow",    "crossbow", "assault", "magnum",  "elephant_gun"};
+  for (size_t i = 0; i < std::size(kStoreOrder); ++i)
+    if (weapon == kStoreOrder[i]) return fmt::format("weapon_{}", i);
+  return "weapon_0";
+}
+
+J weapon_list();
+
+// Picks a weapon by its picture: arrows step through the weapons, a tap on the picture takes it
+// in hand (and locks the vehicle switch as any weapon change does).
+J weapon_picker() {
+  const std::string p = std::string(paths::kGameplay) + "/ShooterButtons/WeaponPicker";
+  J o = widget("WeaponPicker", kLeft, kLeft, {24.0f, -20.0f}, {250.0f, 76.0f});
+  J buttons = J::array();
+  const J weapons = weapon_list();
+  for (size_t i = 0; i < weapons.size(); ++i) {
+    const std::string name = fmt::format("W{}", i);
+    J b = widget(name, kCentre, kCentre, {0.0f, 0.0f}, {124.0f, 76.0f});
+    component(b, "Image", J{{"sprite", weapon_sprite(weapons[i]["name"].get<std::string>())}, {"raycast_target", true}});
+    component(b, "Button", J{{"on_click", J::array({call(paths::kWeapons, "FpsWeapons", "SelectWeapon", static_cast<int>(i)),
+                                                    call(kUi, "UIController", "weaponChange")})}});
+    if (i != 0) inactive(b);
+    buttons.push_back(p + "/" + name);
+    child(o, std::move(b));
+  }
+  child(o, button("Back", kLeft, {0.0f, 0.0f}, {54.0f, 76.0f}, "<",
+                  J::array({call(p, "Change_Weapons_Button", "Back_button")}), 0x2E3A2E, 30.0f));
+  child(o, button("Next", kRight, {0.0f, 0.0f}, {54.0f, 76.0f}, ">",
+                  J::array({call(p, "Change_Weapons_Button", "Next_button")}), 0x2E3A2E, 30.0f));
+  component(o, "Change_Weapons_Button", J{{"weapons_Buttons", std::move(buttons)}, {"ref_weapons", paths::kWeapons}});
+  return o;
+}
+
 J gameplay_widgets() {
   const std::string g = paths::kGameplay;
   J root = object("Gameplay");
   component(root, "UIRect", stretch());
+  child(root, aim_mark());
 
   // Health and medical kits, top left.
   J back = widget("HealthBack", kTopLeft, kTopLeft, {20.0f, 18.0f}, {300.0f, 28.0f});
@@ -126,15 +229,20 @@ J gameplay_widgets() {
   component(bar, "Image", J{{"color", colour(0x00FF00)}, {"fill_amount", 1.0}, {"raycast_target", false}});
   child(back, std::move(bar));
   child(root, std::move(back));
-  child(root, text_widget("MedKits", kTopLeft, {330.0f, 18.0f}, {70.0f, 28.0f}, "1", 22.0f, "left"));
-  child(root, captioned(button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL", kit("consume_Health"), 0x7A2E2E),
+  child(root, counter("MedKits", kTopLeft, {330.0f, 16.0f}, 50.0f, "medikit_icon", 0xFFFFFF, "1", 22.0f));
+  // The time bonus is asked for first, while the bar still shows the hurt it is paid for; then
+  // the kit heals and spends the medical kit.
+  child(root, captioned(button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL",
+                               J::array({call(kUi, "UIController", "consume_Health"),
+                                         call(paths::kHud, "UI_Controller", "consume_Health")}),
+                               0x7A2E2E),
                         "heal"));
 
   // Time, score and the kill count, top middle and top right.
-  child(root, text_widget("RemainingTime", kTop, {0.0f, 12.0f}, {220.0f, 46.0f}, "", 36.0f, "center"));
+  child(root, counter("RemainingTime", kTop, {0.0f, 14.0f}, 96.0f, "icon_clock", 0xFFFFFF, "", 36.0f));
   child(root, button("Pause", kTopRight, {-20.0f, 14.0f}, {70.0f, 56.0f}, "II", ui_click("Pause"), 0x2E3A2E, 28.0f));
-  child(root, text_widget("EnemiesLeft", kTopRight, {-104.0f, 14.0f}, {170.0f, 30.0f}, "", 24.0f, "right"));
-  child(root, text_widget("Score", kTopRight, {-104.0f, 44.0f}, {170.0f, 28.0f}, "0", 22.0f, "right", kGold));
+  child(root, counter("EnemiesLeft", kTopRight, {-104.0f, 12.0f}, 72.0f, "icon_kills", 0xFFFFFF, "", 24.0f));
+  child(root, counter("Score", kTopRight, {-104.0f, 44.0f}, 72.0f, "coin", kGold, "0", 22.0f, kGold));
   J map = widget("Minimap", kTopRight, kTopRight, {-20.0f, 80.0f}, {150.0f, 150.0f});
   // The dark panel frames the map picture the Minimap draws inside it (and shows beyond the
   // level's edge); the picture is redrawn every other frame, the blips every frame.
@@ -145,10 +253,9 @@ J gameplay_widgets() {
   child(root, std::move(map));
   J pop_score = text_widget("AnimatedScore", kCentre, {0.0f, -150.0f}, {260.0f, 60.0f}, "", 44.0f, "center", kGold);
   child(root, std::move(pop_score));
-  child(root, text_widget("AnimatedTime", kCentre, {0.0f, -96.0f}, {260.0f, 50.0f}, "", 36.0f, "center", 0x9FE8FF));
-
-  child(root, crosshair());
-  child(root, text_widget("Ammo", kBottomRight, {-30.0f, -214.0f}, {170.0f, 30.0f}, "", 24.0f, "right"));
+  J pop_time = text_widget("AnimatedTime", kCentre, {0.0f, -96.0f}, {260.0f, 50.0f}, "", 36.0f, "center", 0x9FE8FF);
+  child(pop_time, picture("Clock", kLeft, {64.0f, 0.0f}, {34.0f, 34.0f}, "icon_clock", 0x9FE8FF));
+  child(root, std::move(pop_time));
 
   // Driving: pedals on the right, the wheel (or left and right buttons) on the left.
   J car = object("CarButtons");
@@ -171,7 +278,11 @@ J gameplay_widgets() {
   component(rim, "UIRect", stretch(30.0f));
   panel_image(rim, 0xFFFFFF, 0.25f, false);
   child(wheel, std::move(rim));
-  component(wheel, "SteeringWheel", J{{"max_turn", 180.0}});
+  // The knob on the rim turns with the wheel, so the player sees how far it is turned.
+  J knob = widget("Knob", kCentre, kCentre, {0.0f, -80.0f}, {40.0f, 40.0f});
+  panel_image(knob, 0xFFFFFF, 0.6f, false);
+  child(wheel, std::move(knob));
+  component(wheel, "SteeringWheel", J{{"max_turn", 180.0}, {"knob", g + "/CarButtons/SteeringWheel/Knob"}});
   child(car, std::move(wheel));
   child(car, captioned(button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
                               J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f),
@@ -181,18 +292,26 @@ J gameplay_widgets() {
   // On foot: the walking stick on the left, the shooter's buttons on the right.
   J foot = object("ShooterButtons");
   component(foot, "UIRect", stretch());
+  // The rounds of the weapon in hand: only on foot, where there is a weapon in hand.
+  child(foot, counter("Ammo", kBottomRight, {-30.0f, -212.0f}, 96.0f, "icon_ammo", 0xFFFFFF, "", 24.0f));
   child(foot, captioned(hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE",
-                                    kit("weapon_Fire_Down"), kit("weapon_Fire_UP"), 0x8C2A1E, 26.0f),
+                                    kit_and_hud("weapon_Fire_Down", "firePressed"),
+                                    kit_and_hud("weapon_Fire_UP", "fireReleased"), 0x8C2A1E, 26.0f),
                         "fire"));
   child(foot, captioned(hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM",
-                                    kit("weapon_Zoom_Down"), kit("weapon_Zoom_UP")),
+                                    kit_and_hud("weapon_Zoom_Down", "zoom"), kit("weapon_Zoom_UP")),
                         "zoom"));
-  child(foot, captioned(hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP", kit("Jump_Pressed"),
-                                    kit("Jump_UP")),
+  child(foot, captioned(hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP",
+                                    kit_and_hud("Jump_Pressed", "jump"), kit("Jump_UP")),
                         "jump"));
   child(foot, captioned(hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN",
-                                    kit("weapon_Switch_Down"), kit("weapon_Switch_UP")),
+                                    kit_and_hud("weapon_Switch_Down", "weaponChange"), kit("weapon_Switch_UP")),
                         "switch_weapon"));
+  // First or third person: the kit turns its view round on each press.
+  child(foot, captioned(hold_button("View", kBottomRight, {-250.0f, -250.0f}, {100.0f, 80.0f}, "VIEW",
+                                    kit("switch_Player_Down"), kit("switch_Player_UP")),
+                        "change_view"));
+  child(foot, weapon_picker());
   J pick = captioned(hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
                                  kit("invenotry_Pick_Up")),
                      "pick_up");
@@ -206,7 +325,11 @@ J gameplay_widgets() {
                                J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E,
                                20.0f),
                         "get_in_out"));
-  child(root, stick("HeliStick", "HeliStick", g + "/HeliStick", {36.0f, -36.0f}, 220.0f));
+  // The helicopter's stick shows only while flying (the mode switcher shows it); in a car level
+  // it would lie over the steering wheel.
+  J heli_stick = stick("HeliStick", "HeliStick", g + "/HeliStick", {36.0f, -36.0f}, 220.0f);
+  inactive(heli_stick);
+  child(root, std::move(heli_stick));
   J slider = widget("HeliSlider", kBottomRight, kBottomRight, {-40.0f, -40.0f}, {64.0f, 300.0f});
   panel_image(slider, 0x000000, 0.35f);
   J handle = object("Handle");
@@ -238,6 +361,35 @@ J dialog_box(std::string_view title, std::string_view text_key, float height) {
   return box;
 }
 
+J sensitivity_slider() {
+  const std::string at = std::string(paths::kSensitivity);
+  J o = widget("Sensitivity", kTop, kTop, {100.0f, 100.0f}, {200.0f, 26.0f});
+  panel_image(o, 0x444444, 1.0f);
+  // The menu's slider runs over the same range, so a value set in either reads the same.
+  component(o, "Slider",
+            J{{"min_value", 0.1}, {"max_value", 1.0}, {"value", 0.5}, {"fill_rect", at + "/Fill"},
+              {"on_value_changed", J::array({call(paths::kHud, "Setting_Screen", "Set_Sensitivity")})}});
+  J fill = object("Fill");
+  component(fill, "UIRect", J{{"anchor_min", vec(glm::vec2(0.0f))}, {"anchor_max", vec(glm::vec2(0.5f, 1.0f))},
+                              {"size_delta", vec(glm::vec2(0.0f))}});
+  panel_image(fill, 0xC8902E, 1.0f, false);
+  child(o, std::move(fill));
+  return o;
+}
+
+// While the game stands paused the level is seen from above, round the panel: a finger pans the
+// map, two pinch it closer and twist it round. Low enough over the ground for the fog to leave
+// it clear, and over the middle of the hunting ground (the start and the spawns ahead of it).
+J pause_map() {
+  J o = object("MapView");
+  at(o, {0.0f, 60.0f, -20.0f});
+  turned(o, {90.0f, 0.0f, 0.0f});
+  component(o, "Camera",
+            J{{"projection", "orthographic"}, {"ortho_size", 90.0}, {"near", 1.0}, {"far", 300.0}, {"depth", 20.0}});
+  component(o, "TouchCamera");
+  return o;
+}
+
 J pause_panel() {
   J o = full_screen("PausePanel", 0x000000, 0.55f);
   inactive(o);
@@ -248,12 +400,18 @@ J pause_panel() {
               {"default_state", "Idle"},
               {"update_mode", "unscaled"}});
   component(o, "Dialouge_Anims", J{{"ref_dialouge_name", "pause"}});
-  J box = dialog_box("PAUSED", "gpaused", 380.0f);
-  child(box, captioned(button("Resume", kTop, {0.0f, 100.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
+  J box = dialog_box("PAUSED", "gpaused", 460.0f);
+  // The look sensitivity, the same setting as the menu's: the settings component on the HUD
+  // shows the stored value in it and stores every change; the look takes it on resuming.
+  J caption = text_widget("SensitivityLabel", kTop, {-110.0f, 92.0f}, {200.0f, 40.0f}, "Sensitivity", 24.0f, "left");
+  child(box, std::move(localised(caption, "sensitivity")));
+  child(box, sensitivity_slider());
+  child(box, captioned(button("Resume", kTop, {0.0f, 180.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
                        "resume"));
-  child(box, captioned(button("Restart", kTop, {0.0f, 184.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
-  child(box, captioned(button("Home", kTop, {0.0f, 268.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
+  child(box, captioned(button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
+  child(box, captioned(button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
   child(o, std::move(box));
+  child(o, pause_map());
   return o;
 }
 
@@ -286,11 +444,31 @@ J failed_panel() {
   inactive(o);
   component(o, "LevelFailedPanel");
   component(o, "GameOverPanel");
-  J box = dialog_box("LEVEL FAILED", "gfailed", 300.0f);
-  child(box, captioned(button("Restart", kTop, {0.0f, 104.0f}, {300.0f, 64.0f}, "TRY AGAIN", ui_click("Restart"), 0x3E6B2E,
-                              26.0f),
+  J box = dialog_box("LEVEL FAILED", "gfailed", 350.0f);
+  // Why it was lost; the HUD writes it when the panel shows.
+  child(box, text_widget("Reason", kTop, {0.0f, 82.0f}, {420.0f, 44.0f}, "", 24.0f, "center", 0xFFB0A0));
+  // The level is over: the simpler canvas controller, which keeps no level status, serves it.
+  child(box, captioned(button("Restart", kTop, {0.0f, 150.0f}, {300.0f, 64.0f}, "TRY AGAIN", canvas_click("Restart"),
+                              0x3E6B2E, 26.0f),
                        "restart"));
-  child(box, captioned(button("Home", kTop, {0.0f, 188.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
+  child(box, captioned(button("Home", kTop, {0.0f, 234.0f}, {300.0f, 64.0f}, "MENU", canvas_click("Home")), "home"));
+  child(o, std::move(box));
+  return o;
+}
+
+// The goal at the start and the word that the level is won, across the top under the counters.
+J banner() {
+  const std::string b = std::string(paths::kHud) + "/Banner";
+  J o = object("Banner");
+  component(o, "UIRect", stretch());
+  component(o, "LevelBanner", J{{"ref_box", b + "/Box"}, {"ref_text", b + "/Box/Text"}, {"ref_icon", b + "/Box/Icon"}});
+  J box = widget("Box", kTop, kTop, {0.0f, 92.0f}, {640.0f, 72.0f});
+  panel_image(box, kPanelInk, 0.82f, false);
+  child(box, picture("Icon", kLeft, {8.0f, 0.0f}, {64.0f, 64.0f}, "animal_stag"));
+  J text = widget("Text", kCentre, kCentre, {30.0f, 0.0f}, {540.0f, 64.0f});
+  component(text, "Text", J{{"text", ""}, {"font_size", 32.0}, {"color", colour(kGold)}, {"alignment", "center"},
+                            {"vertical_alignment", "middle"}});
+  child(box, std::move(text));
   child(o, std::move(box));
   return o;
 }
@@ -303,21 +481,31 @@ J hud() {
             J{{"ref_painObj", h + "/Pain"},
               {"ref_pickUP_btn", h + "/Gameplay/ShooterButtons/PickUp"},
               {"ref_FPSPlayer_component", paths::kFpsPlayer},
-              {"ref_bullets", h + "/Gameplay/Ammo"},
-              {"ref_painKiller", h + "/Gameplay/MedKits"},
+              {"ref_bullets", h + "/Gameplay/ShooterButtons/Ammo/Value"},
+              {"ref_painKiller", h + "/Gameplay/MedKits/Value"},
               {"ref_Health", h + "/Gameplay/HealthBack/HealthBar"},
               {"default_heal_value", 25.0}});
+  component(o, "Setting_Screen", J{{"sensitivity_Slider", std::string(paths::kSensitivity)}});
   // Screen effects sit under everything that takes touches.
   J pain = full_screen("Pain", 0xB00000, 0.22f);
   inactive(pain);
   pain["components"].back()["fields"]["raycast_target"] = false;
   component(pain, "DamageSplash", J{{"rf_imgs", J::array({h + "/Pain"})}});
   child(o, std::move(pain));
-  J flash = full_screen("DamageFlash", 0xFF2A00, 0.35f);
+  // The flash takes the next of its pictures on every hit.
+  J flash = object("DamageFlash");
+  component(flash, "UIRect", stretch());
+  component(flash, "Image", J{{"sprite", "damage_flash_0"}, {"color", colour(0xFFFFFF, 0.9f)}, {"raycast_target", false}});
   inactive(flash);
-  flash["components"].back()["fields"]["raycast_target"] = false;
-  component(flash, "Image_Fader", J{{"fade_duration", 0.5}});
+  component(flash, "Image_Fader",
+            J{{"fade_duration", 0.5}, {"ref_imgs", J::array({"damage_flash_0", "damage_flash_1", "damage_flash_2"})}});
   child(o, std::move(flash));
+  // The cover of the cut from the first-kill cut-scene back to play: black at the cut, gone
+  // within a moment, and under the HUD, so the counters and controls stay in sight.
+  J cut = full_screen("CutBlack", 0x000000, 1.0f);
+  inactive(cut);
+  component(cut, "Image_Fader", J{{"fade_duration", 0.6}});
+  child(o, std::move(cut));
   child(o, gameplay_widgets());
 
   J skip = captioned(button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
@@ -326,6 +514,12 @@ J hud() {
                      "skip");
   inactive(skip);
   child(o, std::move(skip));
+  child(o, banner());
+  // The fall of the fail cut-scene darkens the screen to this.
+  J fall = full_screen("FailFade", 0x140000, 0.85f);
+  inactive(fall);
+  fall["components"].back()["fields"]["raycast_target"] = false;
+  child(o, std::move(fall));
   child(o, pause_panel());
   child(o, complete_panel());
   child(o, failed_panel());
@@ -341,9 +535,6 @@ J hud() {
   J black = full_screen("BlackCover", 0x000000, 1.0f);
   inactive(black);
   child(o, std::move(black));
-  J cut = full_screen("CutBlack", 0x000000, 1.0f);
-  inactive(cut);
-  child(o, std::move(cut));
   return o;
 }
 
@@ -354,18 +545,21 @@ J game_ui() {
   const J panels = J::array({h + "/PausePanel", h + "/CompletePanel", h + "/FailedPanel"});
   component(o, "UIController",
             J{{"ChangeModeButton", g + "/SwitchButton"},
-              {"Remaining_Time", g + "/RemainingTime"},
-              {"ref_crossHair", g + "/Crosshair"},
+              {"Remaining_Time", g + "/RemainingTime/Value"},
+              {"ref_crossHair", g + "/AimMark/Crosshair"},
               {"ref_skip", h + "/SkipIntro"},
               {"ref_LoadingScreen", h + "/Loading"},
               {"ref_gameStatusPanel", panels},
               {"ref_objs_To_Hide", J::array({g})},
               {"ref_painObj", h + "/Pain"},
-              {"ref_ammos_Info", g + "/Ammo"},
+              {"ref_ammos_Info", g + "/ShooterButtons/Ammo/Value"},
               {"ref_HealthBar", g + "/HealthBack/HealthBar"},
-              {"ref_availble_HealthTEXT", g + "/MedKits"},
+              {"ref_availble_HealthTEXT", g + "/MedKits/Value"},
               {"ref_basicUI", J::array({g + "/HealthBack", g + "/RemainingTime", g + "/Score", g + "/EnemiesLeft"})},
-              {"ref_damgaeFader", h + "/DamageFlash"}});
+              {"ref_damgaeFader", h + "/DamageFlash"},
+              {"ref_aimMark", g + "/AimMark"},
+              {"ref_banner", h + "/Banner"},
+              {"ref_failReason", h + "/FailedPanel/Box/Reason"}});
   component(o, "GamePlayCanvasPanel", J{{"ref_LoadingScreen", h + "/Loading"}, {"ref_gameStatusPanel", panels}});
   return o;
 }
@@ -434,8 +628,8 @@ J level_controller() {
             J{{"ref_enemies_List", enemy_templates()},
               {"ref_Player_Hit_Pts", J::array({paths::kFpsPivot})},
               {"hit_Index", 0},
-              {"Enemies_Left", g + "/EnemiesLeft"},
-              {"static_score", g + "/Score"},
+              {"Enemies_Left", g + "/EnemiesLeft/Value"},
+              {"static_score", g + "/Score/Value"},
               {"animated_score", g + "/AnimatedScore"},
               {"animated_time", g + "/AnimatedTime"},
               {"ref_playerWeapon", paths::kWeapons},
@@ -468,17 +662,22 @@ J weapon(const WeaponRow& w) {
       {"bullets_left", w.magazine}, {"reserve_ammo", w.reserve}, {"reload_seconds", w.reload_seconds},
       {"zoom_fov", w.zoom_fov}};
   if (w.arrow) o["arrow_speed"] = 75.0;
+  if (w.scope) o["scope"] = true;
   return o;
 }
 
 // The game's weapon table, in its order: the store sells weapon i and the level carries it at
 // position i. The first two are always carried (the car's first weapon, then the
 // helicopter's), the rest once the store has handed them out or sold them.
-J weapons_object() {
-  J o = object(paths::kWeapons);
+J weapon_list() {
   J list = J::array();
   for (const WeaponRow& w : kWeaponTable) list.push_back(weapon(w));
-  component(o, "FpsWeapons", J{{"player", paths::kFpsPlayer}, {"normal_fov", 60.0}, {"weapons", std::move(list)}});
+  return list;
+}
+
+J weapons_object() {
+  J o = object(paths::kWeapons);
+  component(o, "FpsWeapons", J{{"player", paths::kFpsPlayer}, {"normal_fov", 60.0}, {"weapons", weapon_list()}});
   component(o, "WeaponsHandler");
   return o;
 }
@@ -509,7 +708,10 @@ J player_car() {
   component(car, "Player_Handler",
             J{{"All_Birds", J::array({"Flock_Bird"})},
               {"Flying_Places_back", J::array({c + "/BirdMarkers/B1", c + "/BirdMarkers/B2", c + "/BirdMarkers/B3"})}});
-  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true}});
+  // The engine is heard from the car: full at the follow camera's distance, fading out across
+  // the level once the player walks away from it. The car controller revs it with the speed.
+  component(car, "AudioSource", J{{"clip", "car_engine_loop"}, {"loop", true}, {"volume", 0.45}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 9.0}, {"max_distance", 110.0}});
   // Dresses the car as the one chosen in the showroom (the jeep is what the scene draws).
   component(car, "Car_Model_Switcher", J{{"ref_Body", c + "/Body"}, {"ref_Driver", c + "/Character"}});
 
@@ -543,7 +745,14 @@ J player_car() {
   component(fps, "InputControl");
   component(fps, "FpsPlayer",
             J{{"walk_speed", 4.5}, {"sprint_speed", 7.5}, {"camera_pivot", std::string(paths::kFpsCamera)},
-              {"weapons", paths::kWeapons}, {"crosshair", g + "/Crosshair"}, {"look_sensitivity", 0.2}});
+              {"weapons", paths::kWeapons}, {"crosshair", g + "/AimMark"}, {"look_sensitivity", 0.2},
+              {"third_person_view", std::string(paths::kFpsCamera) + "/ThirdPersonView"},
+              {"third_person_body", std::string(paths::kFpsPlayer) + "/Body"}});
+  // The hunter as the third-person view shows it (the first-person view has no body to see).
+  J hunter = object("Body");
+  inactive(hunter);
+  component(hunter, "MeshRenderer", J{{"model", "soldier"}, {"seed", 4}});
+  child(fps, std::move(hunter));
   J eye = object("FPS Camera");
   at(eye, {0.0f, 1.6f, 0.0f});
   component(eye, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.0}});
@@ -560,6 +769,13 @@ J player_car() {
   component(flash, "MeshRenderer", J{{"model", "muzzle_flash"}, {"cast_shadows", false}});
   child(gun, std::move(flash));
   child(eye, std::move(gun));
+  // Behind and a little above the eye, following the look: the hunter's head sits low in the
+  // picture, clear of the crosshair, and the sight line stays within a hand's width of the shot's.
+  J behind = object("ThirdPersonView");
+  inactive(behind);
+  at(behind, {0.0f, 0.35f, -3.0f});
+  component(behind, "Camera", J{{"fov", 60.0}, {"near", 0.1}, {"far", 600.0}, {"depth", 1.5}});
+  child(eye, std::move(behind));
   child(fps, std::move(eye));
   J pivot = object("FPS_Player_Pivot");  // the chest: where animals strike and soldiers aim
   at(pivot, {0.0f, 1.2f, 0.0f});
@@ -577,11 +793,16 @@ J player_car() {
   // The opening view circles the car.
   J intro = object("IntroPivot");
   component(intro, "Rotate_Object", J{{"Object", c + "/IntroPivot"}, {"ref_ojbect_type", "car"}});
+  // A finger dragged over the opening view turns it about the camera's own place (the circling
+  // goes on): a look round the hunting ground before the hunt.
+  J look = object("IntroLook");
+  at(look, {0.0f, 3.2f, 10.5f});
+  component(look, "CameraMovement", J{{"sensX", 6.0}, {"sensY", 6.0}, {"minY", -45.0}, {"maxY", 45.0}});
   J view = object("IntroView");
-  at(view, {0.0f, 3.2f, 10.5f});
   turned(view, {12.0f, 180.0f, 0.0f});
   component(view, "Camera", J{{"fov", 55.0}, {"far", 600.0}, {"depth", 5.0}});
-  child(intro, std::move(view));
+  child(look, std::move(view));
+  child(intro, std::move(look));
   child(car, std::move(intro));
 
   J third = object("ThirdPersonCamera");
@@ -606,7 +827,8 @@ J helicopter() {
   at(o, {0.0f, 42.0f, -60.0f});
   component(o, "Helicopter_Flight",
             J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"}, {"min_altitude", 15.0}, {"max_altitude", 60.0},
-              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))}});
+              {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))},
+              {"rotor_sound", std::string(paths::kHeliCamera)}});
   component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});
   J body = object("Body");
   at(body, {0.0f, -1.2f, 0.0f});
@@ -615,12 +837,24 @@ J helicopter() {
   J seat = object("Seat");
   at(seat, {0.55f, -0.7f, 0.6f});
   child(o, std::move(seat));
+  // The pilot's view circles the helicopter: a drag over the left of the screen turns it (at the
+  // look sensitivity the pause panel's slider sets), and so does the pad's right stick.
+  J look = object("HeliLook");
+  component(look, "Smooth_Camera_Movement",
+            J{{"sliderObj", std::string(paths::kSensitivity)}, {"TouchSensMult", 0.5}, {"minimumY", -30.0}, {"maximumY", 40.0}});
+  J pad = object("HeliPad");
+  component(pad, "MouseLook_c", J{{"sensitivityX", 2.0}, {"sensitivityY", 2.0}, {"minimumY", -30.0}, {"maximumY", 40.0}});
   J cam = object("HeliCamera");
   at(cam, {0.0f, 5.0f, -15.0f});
   turned(cam, {16.0f, 0.0f, 0.0f});
   component(cam, "Camera", J{{"fov", 60.0}, {"far", 700.0}, {"depth", 1.0}});
-  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true}});
-  child(o, std::move(cam));
+  // The rotor, full while flying (this camera is the listener then) and still heard from the
+  // ground, a long way off, once the player has climbed down.
+  component(cam, "AudioSource", J{{"clip", "helicopter_loop"}, {"loop", true}, {"volume", 0.5}, {"play_on_awake", true},
+                                  {"spatial", true}, {"min_distance", 20.0}, {"max_distance", 300.0}});
+  child(pad, std::move(cam));
+  child(look, std::move(pad));
+  child(o, std::move(look));
   return o;
 }
 
@@ -660,7 +894,8 @@ J switcher() {
               {"ref_player_weapon", paths::kWeapons},
               {"ref_Player_Controls", "PlayerControls"},
               {"ref_UI_Controller", paths::kHud},
-              {"Heli_camera", std::string(paths::kHeli) + "/HeliCamera"},
+              {"Heli_camera", paths::kHeliCamera},
+              {"Heli_look", std::string(paths::kHeli) + "/HeliLook/HeliPad"},
               {"Heli_joystick", g + "/HeliStick"},
               {"Heli_Scroll_Bar", g + "/HeliSlider"}});
   return o;
@@ -675,7 +910,8 @@ J player_controls() {
 
 J fail_video() {
   J o = object("FailVideo");
-  component(o, "Tutorial_Act");
+  component(o, "Tutorial_Act",
+            J{{"ref_fade", std::string(paths::kHud) + "/FailFade"}, {"ref_view", paths::kFpsCamera}, {"fall_seconds", 1.6}});
   return o;
 }
 
@@ -685,6 +921,9 @@ J scene_templates() {
   J bird = object("Flock_Bird");
   component(bird, "MeshRenderer", J{{"model", "bird"}, {"clip", "walk"}});
   component(bird, "Flying_Handling");
+  // A flushed flock is heard passing over and away.
+  component(bird, "AudioSource", J{{"volume", 0.5}, {"spatial", true}, {"min_distance", 8.0}, {"max_distance", 100.0}});
+  component(bird, "AmbientCalls", J{{"clips", J::array({"birds_02"})}, {"min_interval", 4.0}, {"max_interval", 9.0}});
   return J{{"Blood_Splash", std::move(blood)}, {"Flock_Bird", std::move(bird)}};
 }
 

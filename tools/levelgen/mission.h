@@ -22,6 +22,8 @@ inline constexpr const char* kWeapons = "FPSWeapons";
 inline constexpr const char* kHeli = "Helicopter";
 inline constexpr const char* kIntro = "Intro";
 inline constexpr const char* kSwitcher = "Switcher";
+inline constexpr const char* kSensitivity = "HUD/PausePanel/Box/Sensitivity";
+inline constexpr const char* kHeliCamera = "Helicopter/HeliLook/HeliPad/HeliCamera";
 }  // namespace paths
 
 J mission_scene(int mission, const Templates& templates);

@@ -211,6 +211,17 @@ void add_obstacle(J& o, glm::vec3 centre, glm::vec3 size) {
   component(o, "NavMeshModifier", J{{"area", 1}});
 }
 
+// Birds sing in the first few trees of each kind, each tree its own call, so the player hears
+// the wood around them from where it stands rather than one flat loop from everywhere.
+constexpr int kSingingTrees = 2;
+
+void add_bird_song(J& tree, int index) {
+  static const char* const kCalls[][2] = {{"birds_01", "birds_03"}, {"birds_02", "birds_01"}};
+  component(tree, "AudioSource", J{{"volume", 0.45}, {"spatial", true}, {"min_distance", 12.0}, {"max_distance", 160.0}});
+  component(tree, "AmbientCalls", J{{"clips", J::array({kCalls[index % 2][0], kCalls[index % 2][1]})},
+                                    {"min_interval", 5.0}, {"max_interval", 14.0}});
+}
+
 J scenery(const Ground& g, Placer& placer, Rng& rng, glm::vec2 start) {
   J root = object("Scenery");
   struct Kind {
@@ -236,6 +247,8 @@ J scenery(const Ground& g, Placer& placer, Rng& rng, glm::vec2 start) {
       at(o, pos);
       turned(o, {0.0f, std::round(rng.range(0.0f, 360.0f)), 0.0f});
       component(o, "MeshRenderer", J{{"model", k.model}, {"seed", seed}});
+      if (i < kSingingTrees && (std::string_view(k.model) == "pine" || std::string_view(k.model) == "broadleaf"))
+        add_bird_song(o, i);
       const hf::art::Bounds b = bounds_of(k.model, seed);
       if (!b.empty) {
         const glm::vec3 size = b.size();
@@ -258,6 +271,24 @@ J box(std::string_view name, glm::vec3 position, glm::vec3 size, uint32_t rgb) {
   at(o, position);
   component(o, "MeshRenderer", J{{"primitive", "box"}, {"size", vec(size)}, {"color", colour(rgb)}});
   return o;
+}
+
+// Two crates of rounds on the ground a few steps left of the start, by the driver's door, for a
+// player who gets out there to pick up: nothing else is put this close to the start.
+J ammo_crates(const Ground& g, glm::vec2 start) {
+  J crates = object("Pickups");
+  const glm::vec2 offsets[] = {{-4.0f, 1.5f}, {-4.5f, -1.5f}};
+  for (size_t i = 0; i < std::size(offsets); ++i) {
+    J crate = object(fmt::format("AmmoCrate{}", i + 1));
+    at(crate, g.on(start + offsets[i]));
+    turned(crate, {0.0f, 20.0f + 35.0f * static_cast<float>(i), 0.0f});
+    component(crate, "MeshRenderer", J{{"model", "ammo_box"}});
+    component(crate, "Collider", J{{"shape", "box"}, {"center", vec(glm::vec3(0.0f, 0.18f, 0.0f))},
+                                   {"size", vec(glm::vec3(0.66f, 0.36f, 0.42f))}});
+    component(crate, "FpsPickup", J{{"kind", "ammo"}, {"amount", 30}});
+    child(crates, std::move(crate));
+  }
+  return crates;
 }
 
 // A windpump: a lattice pole with a fan that spins about the pole's east-west axis.
@@ -321,6 +352,11 @@ J circling_birds(const std::string& path, glm::vec3 centre, Rng& rng) {
     at(bird, {std::sin(rad) * r, rng.range(-2.0f, 2.0f), std::cos(rad) * r});
     turned(bird, {0.0f, a - 90.0f, 0.0f});
     component(bird, "MeshRenderer", J{{"model", "bird"}, {"seed", rng.below(6)}, {"clip", "walk"}});
+    // One of the circle calls now and then, heard going round overhead.
+    if (i == 0) {
+      component(bird, "AudioSource", J{{"volume", 0.5}, {"spatial", true}, {"min_distance", 12.0}, {"max_distance", 160.0}});
+      component(bird, "AmbientCalls", J{{"clips", J::array({"birds_03"})}, {"min_interval", 4.0}, {"max_interval", 10.0}});
+    }
     child(root, std::move(bird));
   }
   return root;
@@ -403,9 +439,6 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
   component(world, "NavMeshSurface",
             J{{"cell_size", 0.6}, {"cell_height", 0.25}, {"agent_radius", 0.5}, {"agent_height", 2.0},
               {"agent_max_climb", 0.7}, {"agent_max_slope", 40.0}, {"tile_size", 64}, {"agent_capacity", 128}});
-  // The birds and wind of the savanna, under everything else.
-  component(world, "AudioSource",
-            J{{"clip", fmt::format("birds_0{}", 1 + plan.level % 3)}, {"loop", true}, {"volume", 0.35}, {"play_on_awake", true}});
   child(world, terrain_object(g));
 
   // The start: the nearest dry, gentle spot to where starts are wanted.
@@ -481,6 +514,7 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
     child(world, circling_birds(w.path, g.on(p) + glm::vec3(0.0f, 26.0f, 0.0f), rng));
   }
   child(world, scenery(g, placer, rng, start));
+  child(world, ammo_crates(g, start));
   w.object = std::move(world);
   return w;
 }

@@ -302,6 +302,29 @@ Buffer stag_death() {
   return finish(call(c, 611));
 }
 
+Buffer deer_call() {
+  // A wandering deer's alarm: two short, hoarse barks and a snort, as a hind gives when it
+  // catches a scent. Quieter and higher than the rutting stag, so it never passes for the hunt.
+  Buffer b = silence(1.3);
+  for (int k = 0; k < 2; ++k) {
+    Call c;
+    c.seconds = 0.18;
+    c.pitch = Env{{0.0, 360}, {0.05, 420}, {0.18, 290}};
+    c.amp = Env{{0.0, 0}, {0.015, 1}, {0.09, 0.7}, {0.18, 0}};
+    c.vowels = "ao";
+    c.vowel_pos = Env{{0.0, 0}, {0.18, 1}};
+    c.formant_shift = 1.15;
+    c.breath = 0.45;
+    c.rough = 0.35;
+    c.rough_rate = 24;
+    c.lowpass = 4200;
+    c.drive = 2.2;
+    add(b, call(c, 621 + static_cast<uint64_t>(k)), 0.55 * k, 1.0 - 0.2 * k);
+  }
+  add(b, noise_burst(0.2, 900, 1.0, 0.07, 623), 0.95, 0.35);
+  return finish(b);
+}
+
 Buffer bull_attack() {
   Buffer b = silence(1.6);
   add(b, noise_burst(0.3, 380, 1.2, 0.1, 701), 0.0, 0.8);  // snort, then bellow
@@ -527,6 +550,7 @@ std::vector<Recipe> animal_recipes() {
       {"rhino_death", "rhino: heavy groan, snort and fall", rhino_death},
       {"stag_attack", "stag: two rutting roars", stag_attack},
       {"stag_death", "stag: trembling bleat", stag_death},
+      {"deer_call", "wandering deer: two hoarse alarm barks and a snort (ambience)", deer_call},
       {"bull_attack", "bull: snort and bellow", bull_attack},
       {"bull_death", "bull: long falling moan", bull_death},
       {"kingkong_attack", "giant ape: chest beats and deep roar", kingkong_attack},

@@ -39,6 +39,7 @@ std::vector<Recipe> model_recipes();    ///< Animals, vehicles, weapons: the gam
 std::vector<Recipe> flat_recipes();     ///< Coins, medikits, rewards, lock, toggles, tiles, buttons.
 std::vector<Recipe> badge_recipes();    ///< The language badges.
 std::vector<Recipe> scene_recipes();    ///< Mission landscapes and the cross-promotion placeholders.
+std::vector<Recipe> hud_recipes();      ///< The in-level HUD: scope, hit marker, damage flashes, counter icons.
 std::vector<Recipe> widget_recipes();   ///< Nine-sliced buttons, tabs, panels, bars; icons; touch sticks.
 
 // --- The shared look -------------------------------------------------------------------------

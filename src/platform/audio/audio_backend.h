@@ -4,6 +4,11 @@
 // source) plus any number of fire-and-forget one-shots that overlap it. A null clip is silence,
 // so clips that failed to load need no special casing by callers.
 //
+// A source in the world also has a placement: a gain from its distance to the listener and a
+// pan from its direction, which the backend applies to its own clip and to every one-shot it
+// has sounding (spatial.h has the curves). Everything sounding at once is held to the limits
+// of voice_limits.h, so a busy moment drops its quietest sounds rather than turning to mush.
+//
 // A handle that was destroyed (or never created) is reported with a warning and ignored: a
 // stale handle is a bug upstream, but not one worth losing the sound or the process over.
 // Not thread-safe: call from the game thread.
@@ -13,6 +18,8 @@
 #include <string_view>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/spatial.h"
+#include "platform/audio/voice_limits.h"
 
 namespace hf {
 
@@ -50,9 +57,21 @@ class AudioBackend {
   virtual bool is_playing(SourceId source) const = 0;
 
   /// Plays `clip` once at the source's volume times `volume_scale`, overlapping whatever the
-  /// source already plays and leaving its own clip alone.
+  /// source already plays and leaving its own clip alone. Refused (silently: it is the mix
+  /// working, not a fault) when the voice limits say it cannot be heard over the rest.
   virtual void play_one_shot(SourceId source, std::shared_ptr<const AudioClip> clip,
                              float volume_scale) = 0;  ///< volume_scale: [Limit: 0..1, clamped]
+
+  /// Where the source sits for the listener: `gain` from its distance, `pan` from its
+  /// direction. Applies at once to its own clip and its one-shots, playing or to come. A new
+  /// source is centred at gain 1, as interface sounds and music want.
+  virtual void set_placement(SourceId source, float gain, float pan) = 0;  ///< gain [0..1], pan [-1..1], clamped
+  /// Playback rate of the source's own clip while it loops (an engine revving): 1 as recorded,
+  /// 2 an octave up. Applies at once; one-shots and clips that do not loop play as recorded.
+  virtual void set_pitch(SourceId source, float pitch) = 0;  ///< [Limit: kMinPitch..kMaxPitch, clamped]
+
+  /// Sounds playing now, own clips and one-shots. [Limit: 0..kMaxVoices]
+  virtual int voice_count() const = 0;
 
   /// Scales everything the backend plays, including sounds already playing.
   virtual void set_master_volume(float volume) = 0;  ///< [Limit: 0..1, clamped]
@@ -66,7 +85,8 @@ class AudioBackend {
 inline constexpr uint32_t kMaxSources = 1024;
 
 /// The SDL_mixer backend when `want_device` is true and a device opens, otherwise the silent
-/// one. The reason for falling back is logged.
+/// one. The reason for falling back is logged. Blocks while the device opens; the game itself
+/// opens it in the background (device_audio_backend.h).
 std::unique_ptr<AudioBackend> make_audio_backend(bool want_device);
 
 /// Clamps a caller's volume into 0..1, treating NaN as 0 and warning about anything outside.

@@ -53,6 +53,12 @@ class SourceTable {
       if (entries_[i].live) fn(make_id(i, entries_[i].generation), entries_[i].slot);
     }
   }
+  template <typename Fn>
+  void for_each(Fn&& fn) const {
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].live) fn(make_id(i, entries_[i].generation), entries_[i].slot);
+    }
+  }
 
  private:
   struct Entry {

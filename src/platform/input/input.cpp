@@ -270,6 +270,23 @@ float Input::axis(std::string_view name) const {
   return axes_[i];
 }
 
+float Input::gamepad_axis(std::string_view name) const {
+  const int i = input_map::axis_index(name);
+  if (i < 0) {
+    warn_unknown("axis", name);
+    return 0.0f;
+  }
+  return input_map::kAxes[i].kind == input_map::AxisKind::kHeld ? held_sources_[kGamepad][i] : 0.0f;
+}
+
+void Input::set_pointer_lock(bool on) {
+  if (on && left_touching_) {
+    left_touching_ = false;
+    touch_cancel(kMouseTouchId);
+  }
+  pointer_lock_ = on;
+}
+
 int Input::key_index(std::string_view name) const {
   for (size_t i = 0; i < keys_.size(); ++i)
     if (input_map::same_name(keys_[i].name, name)) return static_cast<int>(i);

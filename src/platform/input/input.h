@@ -109,6 +109,9 @@ class Input {
 
   /// An axis by name (input_mapping.h lists them). An unknown name is logged once and reads 0.
   float axis(std::string_view name) const;
+  /// What the gamepads alone give an axis now (no keys, no mouse, nothing scripted), 0 for a
+  /// delta axis: the menus' focus follows the stick without also taking the arrow keys twice.
+  float gamepad_axis(std::string_view name) const;
   /// Key held now. Names are SDL scancode names ("W", "Space", "Left Shift", "Escape") and the
   /// mouse and gamepad names of input_mapping.h, compared without case. An unknown name is
   /// logged once and reads false.
@@ -173,8 +176,9 @@ class Input {
   /// event input follows); anything else is left alone.
   bool feed_sdl_event(const SDL_Event& event);
   /// Pointer lock (relative mouse mode, which the frontend turns on in SDL): mouse motion looks
-  /// without the right button, and the mouse stops playing a touch.
-  void set_pointer_lock(bool on) { pointer_lock_ = on; }
+  /// without the right button, and the mouse stops playing a touch (a touch it plays when the
+  /// lock comes on is cancelled, so no widget stays pressed under a hidden pointer).
+  void set_pointer_lock(bool on);
   bool pointer_lock() const { return pointer_lock_; }
   /// Lets the left mouse button play a touch (on by default).
   void set_mouse_as_touch(bool on) { mouse_as_touch_ = on; }

@@ -52,6 +52,15 @@ Camera::Camera() { registry<Camera>().push_back(this); }
 Camera::~Camera() { unregister(this); }
 const std::vector<Camera*>& Camera::all() { return registry<Camera>(); }
 
+Camera* Camera::on_screen() {
+  Camera* chosen = nullptr;
+  for (Camera* c : all()) {
+    if (c->destroyed() || !c->active_and_enabled() || !c->target_texture.empty()) continue;
+    if (chosen == nullptr || c->depth > chosen->depth) chosen = c;
+  }
+  return chosen;
+}
+
 hf::Camera Camera::view() const {
   hf::Camera c;
   c.projection = projection == CameraProjection::kOrthographic ? Projection::kOrthographic : Projection::kPerspective;

@@ -66,6 +66,9 @@ class Camera : public Component {
   static void reflect(Reflect<Camera>& r);
   /// Every live camera in creation order, enabled or not.
   static const std::vector<Camera*>& all();
+  /// The camera the screen shows now (see above), or null when none is on. The player hears
+  /// from where it sees: this is also the audio listener.
+  static Camera* on_screen();
 };
 
 /// The sun (a directional light shining along its object's forward) and the sky, ambient

@@ -94,11 +94,7 @@ void RenderSystem::render_frame() {
   stats_ = {};
   ++frame_;
 
-  Camera* chosen = nullptr;
-  for (Camera* c : Camera::all()) {
-    if (c->destroyed() || !c->active_and_enabled() || !c->target_texture.empty()) continue;
-    if (chosen == nullptr || c->depth > chosen->depth) chosen = c;
-  }
+  Camera* chosen = Camera::on_screen();
   const hf::Camera view = chosen ? chosen->view() : hf::Camera{};
   stats_.had_camera = chosen != nullptr;
   if (chosen == nullptr && !warned_no_camera_) {

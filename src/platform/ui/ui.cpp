@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/ui/focus.h"
+
 namespace hf::ui {
 
 namespace {
@@ -207,6 +209,7 @@ bool pointer(int id, glm::vec2 position, PointerPhase phase) {
   switch (phase) {
     case PointerPhase::kDown: {
       if (slot != nullptr) release(*slot, position, PointerPhase::kCancel);  // its up was lost
+      if (id != kFocusPointer) clear_focus();  // the player has taken up a finger or the mouse
       if (Dropdown* open = Dropdown::current_open()) {
         claim_slot(id, position);
         open->list_tap(position);
@@ -240,6 +243,24 @@ bool pointer(int id, glm::vec2 position, PointerPhase phase) {
 SceneObject* object_at(glm::vec2 position) {
   if (Dropdown* open = Dropdown::current_open()) return &open->object();
   return hit_test(position).object;
+}
+
+Selectable* selectable_at(glm::vec2 position) { return hit_test(position).handler; }
+
+std::vector<ReachableWidget> reachable_widgets() {
+  std::vector<ReachableWidget> found;
+  const ScreenRect screen = screen_rect();
+  auto visit = [&](SceneObject&, const ScreenRect& r, float, const Parts& parts) {
+    Selectable* s = parts.selectable;
+    if (s == nullptr || !s->interactable || dynamic_cast<TouchArea*>(s) != nullptr) return;
+    const ScreenRect hit = s->hit_rect(r);
+    if (hit.width <= 0.0f || hit.height <= 0.0f || !screen.contains(hit.center())) return;
+    found.push_back({s, hit});
+  };
+  walk_canvases(visit);
+  // Only now, once the walk is over: a hit test walks the canvases itself.
+  std::erase_if(found, [](const ReachableWidget& w) { return hit_test(w.rect.center()).handler != w.widget; });
+  return found;
 }
 
 ClickResult click(SceneObject& object) {
@@ -297,6 +318,7 @@ void collect_draw_list(DrawList& out) {
   };
   walk_canvases(visit);
   if (const Dropdown* open = Dropdown::current_open()) open->append_list_draw(out);
+  append_focus_frame(out);
 }
 
 DrawList collect_draw_list() {
@@ -308,6 +330,7 @@ DrawList collect_draw_list() {
 void reset() {
   g_slots.fill(PointerSlot{});
   set_layout_right_to_left(false);
+  clear_focus();
   if (Dropdown* open = Dropdown::current_open()) open->close_list();
 }
 

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -39,6 +40,17 @@ bool pointer(int id, glm::vec2 position, PointerPhase phase);
 
 /// The top-most object that catches touches at `position`, or null.
 SceneObject* object_at(glm::vec2 position);
+/// The pressable widget a finger landing at `position` would press, or null.
+Selectable* selectable_at(glm::vec2 position);
+
+struct ReachableWidget {
+  Selectable* widget = nullptr;
+  ScreenRect rect;  ///< Its hit rectangle now, screen pixels.
+};
+/// Every enabled, interactable pressable widget of the active canvases that a finger could
+/// press now (its centre is on the screen and nothing else takes touches there), in drawing
+/// order. Touch areas (look pads, sticks) are left out: they are steered, not pressed.
+std::vector<ReachableWidget> reachable_widgets();
 
 enum class ClickStatus {
   kClicked,          ///< Pressed and released at its centre.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/audio/test_support.h"
 
 namespace hf {
@@ -183,6 +185,105 @@ TEST(SilentBackend, TimeNeverRunsBackwards) {
   audio.advance(std::numeric_limits<double>::infinity());
   EXPECT_DOUBLE_EQ(audio.now(), 1.0);
   EXPECT_EQ(log.warnings_containing("advance"), 2);
+}
+
+}  // namespace
+}  // namespace hf
+
+// ---- placement, pitch and the voice limits
+
+namespace hf {
+namespace {
+
+class SilentMixTest : public SilentBackendTest {
+ protected:
+  /// A new source placed at `gain` and `pan`.
+  SourceId placed(float gain, float pan) {
+    SourceId s = audio.create_source();
+    audio.set_placement(s, gain, pan);
+    return s;
+  }
+  int sounding(const std::string& name) const {
+    int n = 0;
+    for (const VoiceState& v : audio.voices()) n += v.clip == name ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(SilentMixTest, PlacementSetsTheEarsOfWhatPlaysAndWhatIsPlaying) {
+  SourceId right = placed(1.0f, 1.0f);
+  SourceId far_left = placed(0.2f, -1.0f);
+  audio.play_one_shot(right, click, 1.0f);
+  audio.play_one_shot(far_left, click, 1.0f);
+  const AudioEvent& r = audio.events()[0];
+  const AudioEvent& l = audio.events()[1];
+  EXPECT_FLOAT_EQ(r.right(), 1.0f);
+  EXPECT_FLOAT_EQ(r.left(), 1.0f - kPanDepth);
+  EXPECT_GT(r.right(), l.left()) << "near on the right beats far on the left";
+  EXPECT_FLOAT_EQ(l.left(), 0.2f);
+
+  audio.set_clip(right, music);
+  audio.set_loop(right, true);
+  audio.play(right);
+  audio.set_placement(right, 0.5f, -0.5f);
+  for (const VoiceState& v : audio.voices()) {
+    if (v.source != right) continue;
+    EXPECT_FLOAT_EQ(v.volume, 0.5f) << v.clip << ": a move applies to what already sounds";
+    EXPECT_FLOAT_EQ(v.pan, -0.5f);
+  }
+}
+
+TEST_F(SilentMixTest, PitchIsTheLoopsOwnAndClamped) {
+  test::LogCapture log;
+  audio.set_clip(src, music);
+  audio.set_loop(src, true);
+  audio.play(src);
+  audio.play_one_shot(src, click, 1.0f);
+  audio.set_pitch(src, 1.5f);
+  for (const VoiceState& v : audio.voices()) EXPECT_FLOAT_EQ(v.pitch, v.own_clip ? 1.5f : 1.0f) << v.clip;
+  audio.set_pitch(src, 100.0f);
+  EXPECT_FLOAT_EQ(audio.sources().front().second.settings.pitch, kMaxPitch);
+}
+
+TEST_F(SilentMixTest, ABurstOfShotsNeverTakesMoreThanTheVoices) {
+  std::vector<std::shared_ptr<const AudioClip>> shots;
+  for (int i = 0; i < 40; ++i) shots.push_back(clip("shot" + std::to_string(i), 1.0));
+  for (int i = 0; i < 40; ++i) {
+    audio.play_one_shot(placed(0.5f, 0.0f), shots[static_cast<size_t>(i)], 1.0f);
+    EXPECT_LE(audio.voice_count(), kMaxVoices);
+  }
+  EXPECT_EQ(audio.voice_count(), kMaxVoices);
+  EXPECT_EQ(sounding("shot0"), 0) << "of equals, the oldest gives way";
+  EXPECT_EQ(sounding("shot39"), 1);
+
+  SourceId faint = placed(0.1f, 0.0f);
+  audio.play_one_shot(faint, click, 1.0f);
+  EXPECT_EQ(audio.events().back().kind, AudioEventKind::kRefused) << "a fainter sound does not push a louder one out";
+  audio.set_clip(faint, music);
+  audio.play(faint);
+  EXPECT_TRUE(audio.is_playing(faint)) << "but a source's own clip always gets a voice";
+  EXPECT_EQ(audio.voice_count(), kMaxVoices);
+}
+
+TEST_F(SilentMixTest, OneClipStacksOnlyAFewDeepAndTheLoudestStay) {
+  auto rifle = clip("rifle", 1.0);
+  const float gains[] = {0.9f, 0.3f, 0.6f, 0.5f, 0.2f, 1.0f};
+  for (float g : gains) audio.play_one_shot(placed(g, 0.0f), rifle, 1.0f);
+  std::vector<float> left;
+  for (const VoiceState& v : audio.voices()) left.push_back(v.volume);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<float>{0.6f, 0.9f, 1.0f}));
+}
+
+TEST_F(SilentMixTest, ASoundTooFarToHearTakesNoVoice) {
+  audio.play_one_shot(placed(0.0f, 0.7f), click, 1.0f);
+  EXPECT_EQ(audio.events().back().kind, AudioEventKind::kRefused);
+  EXPECT_EQ(audio.voice_count(), 0);
+  SourceId loop = placed(0.0f, 0.0f);
+  audio.set_clip(loop, music);
+  audio.set_loop(loop, true);
+  audio.play(loop);
+  EXPECT_TRUE(audio.is_playing(loop)) << "a far loop keeps running, to be heard as the player nears";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
+#include "platform/audio/audio_clip.h"
 #include "support/log_capture.h"
 
 namespace hf::test {
@@ -48,6 +49,13 @@ inline std::vector<uint8_t> pcm16(size_t frames, uint16_t channels) {
     data[i * 2 + 1] = static_cast<uint8_t>(v >> 8);
   }
   return data;
+}
+
+/// A loud 441 Hz sawtooth at 22.05 kHz, for tests that listen to what a device plays.
+inline std::shared_ptr<const AudioClip> tone(const std::string& name, double seconds) {
+  std::vector<int16_t> s(static_cast<size_t>(seconds * 22050));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>((i % 50) * 400 - 10000);
+  return AudioClip::from_samples(name, std::move(s), 22050, 1).clip;
 }
 
 }  // namespace hf::test

@@ -7,8 +7,10 @@
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/audio_source/audio_source.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/world/collider.h"
 
 namespace hf {
@@ -119,7 +121,12 @@ void CarController::reflect(Reflect<CarController>& r) {
       .field("brake_pedal", &CarController::brake_pedal)
       .field("left_pedal", &CarController::left_pedal)
       .field("right_pedal", &CarController::right_pedal)
-      .field("steering_wheel", &CarController::steering_wheel);
+      .field("steering_wheel", &CarController::steering_wheel)
+      .field("engine_idle_pitch", &CarController::engine_idle_pitch)
+      .field("engine_top_pitch", &CarController::engine_top_pitch)
+      .field("engine_top_speed", &CarController::engine_top_speed)
+      .field("engine_throttle_pitch", &CarController::engine_throttle_pitch)
+      .field("engine_response", &CarController::engine_response);
 }
 HF_REGISTER_COMPONENT_AS(CarController, "CarController");
 
@@ -258,15 +265,30 @@ void CarController::apply(const CarInput& in, float dt) {
   if (engine != 0.0f || in.steer != 0.0f) v.getRigidBody()->activate(true);
 }
 
+void CarController::rev_engine(float dt) {
+  AudioSource* sound = object().get_component<AudioSource>();
+  const float top = engine_top_speed > 0.0f ? engine_top_speed : 1.0f;
+  const float load = std::min(std::fabs(speed_kmh()) / top, 1.0f);
+  const float wanted = engine_idle_pitch + (engine_top_pitch - engine_idle_pitch) * load +
+                       engine_throttle_pitch * std::fabs(input_.throttle);
+  engine_pitch_ += (wanted - engine_pitch_) * (1.0f - std::exp(-std::max(engine_response, 0.01f) * dt));
+  if (sound != nullptr && sound->loop) sound->set_pitch(engine_pitch_);
+}
+
 void CarController::on_frame() {
   input_ = gather_input();
   if (!ensure_vehicle()) return;
   apply(input_, engine().time().delta);
+  rev_engine(engine().time().delta);
 }
 
 void CarController::on_disabled() {
   input_ = CarInput{};
   keys_were_driving_ = false;
+  // Nobody at the wheel: the engine ticks over, whatever it was doing when the driver got out.
+  engine_pitch_ = engine_idle_pitch;
+  if (AudioSource* sound = object().get_component<AudioSource>(); sound != nullptr && sound->loop)
+    sound->set_pitch(engine_pitch_);
   if (vehicle_ && vehicle_->physics->is_alive(vehicle_->body)) {
     btRaycastVehicle& v = *vehicle_->vehicle;
     for (int i = 0; i < v.getNumWheels(); ++i) {
@@ -294,7 +316,9 @@ void CarPedal::pointer_down(const ui::PointerEvent& e) {
 
 void SteeringWheel::reflect(Reflect<SteeringWheel>& r) {
   r.inherit<ui::Selectable>();
-  r.field("max_turn", &SteeringWheel::max_turn).field("return_speed", &SteeringWheel::return_speed);
+  r.field("max_turn", &SteeringWheel::max_turn)
+      .field("return_speed", &SteeringWheel::return_speed)
+      .field("knob", &SteeringWheel::knob);
 }
 HF_REGISTER_COMPONENT_AS(SteeringWheel, "SteeringWheel");
 
@@ -327,8 +351,19 @@ void SteeringWheel::pointer_up(const ui::PointerEvent& e, bool inside) {
 }
 
 void SteeringWheel::on_frame() {
-  if (finger_) return;
-  angle_ = move_towards(angle_, 0.0f, return_speed * engine().time().unscaled_delta);
+  if (!finger_) angle_ = move_towards(angle_, 0.0f, return_speed * engine().time().unscaled_delta);
+  place_knob();
+}
+
+void SteeringWheel::place_knob() {
+  SceneObject* k = knob.get();
+  ui::UIRect* rect = k != nullptr ? k->get_component<ui::UIRect>() : nullptr;
+  if (rect == nullptr) return;
+  if (!knob_rest_) knob_rest_ = rect->anchored_position;
+  // Clockwise on a y-down screen.
+  const float a = glm::radians(angle_);
+  const glm::vec2 r = *knob_rest_;
+  rect->anchored_position = {r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
 }
 
 // ---------------------------------------------------------------------------------------------

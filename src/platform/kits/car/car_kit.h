@@ -10,6 +10,10 @@
 //
 // The game steers the kit through car_hooks(): which steering input to use every frame, what a
 // pedal press does besides driving, and an accelerometer where the device has one.
+//
+// A looping AudioSource on the car's object is its engine: the controller sets the loop's
+// pitch from the car's speed and the throttle, so the engine revs as the player presses on and
+// settles to idle when the car stands.
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +81,11 @@ class CarController : public Component {
   Ref<CarPedal> left_pedal;
   Ref<CarPedal> right_pedal;
   Ref<SteeringWheel> steering_wheel;
+  float engine_idle_pitch = 0.8f;      ///< Engine loop's playback rate standing still. [Limit: kMinPitch..kMaxPitch]
+  float engine_top_pitch = 1.6f;       ///< Its rate at engine_top_speed and above. [Limit: kMinPitch..kMaxPitch]
+  float engine_top_speed = 80.0f;      ///< km/h at which the engine sounds flat out. [Limit: > 0]
+  float engine_throttle_pitch = 0.15f; ///< Added with the throttle held: a press is heard before the car gets going.
+  float engine_response = 4.0f;        ///< How quickly the revs follow, 1/s. [Limit: > 0]
 
   /// What drove the car this frame.
   const CarInput& last_input() const { return input_; }
@@ -88,6 +97,8 @@ class CarController : public Component {
   bool has_vehicle() const { return vehicle_ != nullptr; }
   /// Gathers input as the controller would this frame (tests and the HUD use it).
   CarInput gather_input();
+  /// Playback rate the engine loop is at now.
+  float engine_pitch() const { return engine_pitch_; }
 
   CarController();
   ~CarController() override;
@@ -103,11 +114,13 @@ class CarController : public Component {
   bool ensure_vehicle();
   void drop_vehicle();
   void apply(const CarInput& in, float dt);
+  void rev_engine(float dt);
 
   std::unique_ptr<Vehicle> vehicle_;
   CarInput input_;
   SteeringMode active_mode_ = SteeringMode::kButtons;
   float steer_angle_ = 0.0f;
+  float engine_pitch_ = 0.8f;
   bool keys_were_driving_ = false;
   bool warned_ = false;
 };
@@ -130,11 +143,13 @@ class CarPedal : public ui::Selectable {
 };
 
 /// An on-screen wheel turned by dragging a finger around its centre. Its value springs back to
-/// 0 once the finger lifts.
+/// 0 once the finger lifts. Its knob, when it has one, goes round with it, so the wheel's turn
+/// can be seen.
 class SteeringWheel : public ui::Selectable {
  public:
   float max_turn = 180.0f;      ///< Degrees of wheel turn for full lock. [Limit: > 0]
   float return_speed = 540.0f;  ///< Degrees per second back to centre when let go. [Limit: >= 0]
+  ObjectRef knob;               ///< Optional: a child with a UIRect, placed on the rim at rest; turned with the wheel.
 
   /// -1 full left .. 1 full right.
   float value() const;
@@ -149,7 +164,10 @@ class SteeringWheel : public ui::Selectable {
   void on_frame() override;
 
  private:
+  void place_knob();
+
   std::optional<int> finger_;
+  std::optional<glm::vec2> knob_rest_;  ///< The knob's anchored position at rest.
   float grab_angle_ = 0.0f;   ///< Finger's angle about the centre when it landed, degrees.
   float angle_at_grab_ = 0.0f;
   float angle_ = 0.0f;

@@ -41,6 +41,8 @@ void FpsPlayer::reflect(Reflect<FpsPlayer>& r) {
       .field("ground_layers", &FpsPlayer::ground_layers)
       .field("camera_pivot", &FpsPlayer::camera_pivot)
       .field("crosshair", &FpsPlayer::crosshair)
+      .field("third_person_view", &FpsPlayer::third_person_view)
+      .field("third_person_body", &FpsPlayer::third_person_body)
       .field("input", &FpsPlayer::input)
       .field("weapons", &FpsPlayer::weapons)
       .field("hitPoints", &FpsPlayer::hitPoints)
@@ -68,6 +70,7 @@ void FpsPlayer::on_first_run() {
     pitch_ = std::clamp(p, -max_pitch, max_pitch);
   }
   show_crosshair(crosshair_shown_);
+  set_third_person(third_person_);
   if (fps_hooks().player_first_run) fps_hooks().player_first_run(*this);
 }
 
@@ -79,6 +82,8 @@ void FpsPlayer::on_frame() {
     velocity_ = glm::vec3(0.0f);
     return;
   }
+  if (in->toggleCameraDown && !toggle_held_) set_third_person(!third_person_);
+  toggle_held_ = in->toggleCameraDown;
   const float dt = engine().time().delta;
   look(*in);
   move(*in, dt);
@@ -253,6 +258,14 @@ void FpsPlayer::reset_player(const glm::vec3& position) {
   grounded_ = false;
   transform().set_position(position);
   floor_y_ = position.y;
+}
+
+void FpsPlayer::set_third_person(bool on) {
+  const bool changed = on != third_person_;
+  third_person_ = on;
+  if (SceneObject* v = third_person_view.get()) v->set_active(on);
+  if (SceneObject* b = third_person_body.get()) b->set_active(on);
+  if (changed) trace("view_changed", {{"third_person", on}});
 }
 
 void FpsPlayer::show_crosshair(bool shown) {

@@ -5,6 +5,10 @@
 // items. It reads its FpsInput (on the same object unless one is set) once per frame and drives
 // the FpsWeapons it is given.
 //
+// The view toggle (toggleCameraDown) switches between the first-person view from the camera
+// pivot and a third-person view: the scene's third_person_view object (a camera behind the
+// pivot, so it follows the look) and the body model are shown only then.
+//
 // The body is moved kinematically by ray casts (ground below, walls ahead) rather than pushed by
 // forces: a player must stop dead when the stick is let go and never slide off a slope, which a
 // dynamic capsule makes hard. The object's origin is at the feet.
@@ -40,6 +44,8 @@ class FpsPlayer : public Component {
   int32_t ground_layers = -1;     ///< Layer bits the feet stand on and walls stop; -1 all but the character layer.
   ObjectRef camera_pivot;         ///< Child that pitches; looks and shots start from it.
   ObjectRef crosshair;            ///< Optional object shown while the crosshair is shown.
+  ObjectRef third_person_view;    ///< Optional camera object shown in the third-person view only.
+  ObjectRef third_person_body;    ///< Optional body model shown in the third-person view only.
   Ref<FpsInput> input;            ///< The input state; the FpsInput on this object when not set.
   Ref<FpsWeapons> weapons;        ///< Weapons it drives; optional.
   float hitPoints = 100.0f;       ///< Health now. [Limit: 0..maximumHitPoints]
@@ -58,6 +64,9 @@ class FpsPlayer : public Component {
 
   void show_crosshair(bool shown);
   bool crosshair_shown() const { return crosshair_shown_; }
+  /// Third-person view on or off (first-person when off).
+  void set_third_person(bool on);
+  bool third_person() const { return third_person_; }
 
   bool grounded() const { return grounded_; }
   glm::vec3 velocity() const { return velocity_; }  ///< m/s, this frame's.
@@ -92,6 +101,8 @@ class FpsPlayer : public Component {
   void heal_method(float amount) { heal(amount); }
 
   bool crosshair_shown_ = true;
+  bool third_person_ = false;
+  bool toggle_held_ = false;  ///< toggleCameraDown was set last frame: one toggle per press.
   bool grounded_ = false;
   glm::vec3 velocity_{0.0f};
   float vertical_speed_ = 0.0f;

@@ -28,7 +28,8 @@ void FpsWeapon::reflect(Reflect<FpsWeapon>& r) {
       .field("reload_seconds", &FpsWeapon::reload_seconds)
       .field("range", &FpsWeapon::range)
       .field("arrow_speed", &FpsWeapon::arrow_speed)
-      .field("zoom_fov", &FpsWeapon::zoom_fov);
+      .field("zoom_fov", &FpsWeapon::zoom_fov)
+      .field("scope", &FpsWeapon::scope);
 }
 
 void FpsWeapons::reflect(Reflect<FpsWeapons>& r) {
@@ -95,6 +96,11 @@ const FpsWeapon* FpsWeapons::in_hand() const {
 
 FpsWeapon* FpsWeapons::in_hand() {
   return const_cast<FpsWeapon*>(static_cast<const FpsWeapons*>(this)->in_hand());
+}
+
+bool FpsWeapons::scoped() const {
+  const FpsWeapon* w = in_hand();
+  return zoomed_ && w != nullptr && w->scope;
 }
 
 float FpsWeapons::field_of_view() const {
@@ -172,8 +178,10 @@ void FpsWeapons::on_disabled() {
   zoomed_ = false;
   reload_left_ = 0.0f;
   // Put away zoomed, the view must not stay narrow for whatever camera is used next.
-  if (FpsPlayer* p = player.get(); p != nullptr && was_zoomed && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, normal_fov);
+  reported_fov_ = normal_fov;
+  if (!was_zoomed) return;
+  trace("zoom", {{"zoomed", false}, {"fov", normal_fov}});
+  if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
 bool FpsWeapons::reload() {
@@ -248,7 +256,6 @@ void FpsWeapons::on_frame() {
     reload_left_ -= dt;
     if (reload_left_ <= 0.0f) finish_reload();
   }
-  const float fov_before = field_of_view();
   if (in != nullptr && !p->restarting && !p->dead()) {
     in->poll();
     if (in->mouseWheel > 0.0f || in->selectNextPress) select_next(+1);
@@ -257,8 +264,14 @@ void FpsWeapons::on_frame() {
     if (in->reloadPress) reload();
     if (const FpsWeapon* w = in_hand(); w != nullptr && (in->firePress || (w->automatic && in->fireHold))) fire();
   }
-  if (p != nullptr && field_of_view() != fov_before && fps_hooks().field_of_view)
-    fps_hooks().field_of_view(*p, field_of_view());
+  // Against what the view was last given, not this frame's start: a reload or a weapon chosen
+  // between frames (a picker button) ends the zoom too, and the view must follow it.
+  const float last = reported_fov_ >= 0.0f ? reported_fov_ : normal_fov;
+  if (p != nullptr && field_of_view() != last) {
+    trace("zoom", {{"zoomed", zoomed_}, {"fov", field_of_view()}});
+    if (fps_hooks().field_of_view) fps_hooks().field_of_view(*p, field_of_view());
+  }
+  reported_fov_ = field_of_view();
   if (const FpsWeapon* w = in_hand(); w != nullptr && fps_hooks().ammo)
     fps_hooks().ammo(static_cast<float>(w->reserve_ammo), static_cast<float>(w->bullets_left));
 }

@@ -35,6 +35,7 @@ struct FpsWeapon {
   float range = 300.0f;           ///< Ray weapons: m. [Limit: > 0]
   float arrow_speed = 60.0f;      ///< Arrows: launch speed, m/s. [Limit: > 0]
   float zoom_fov = 30.0f;         ///< Field of view while zoomed, degrees. [Limit: 1..179]
+  bool scope = false;             ///< Zooming looks through a telescopic sight rather than along the barrel.
 
   static void reflect(Reflect<FpsWeapon>& r);
 };
@@ -62,6 +63,8 @@ class FpsWeapons : public Component {
   void select_next(int direction);
   bool reloading() const { return reload_left_ > 0.0f; }
   bool zoomed() const { return zoomed_; }
+  /// Zoomed with a weapon that has a telescopic sight: the view is the scope's.
+  bool scoped() const;
   float field_of_view() const;
   /// Shots fired since the level started.
   int32_t shots_fired() const { return shots_fired_; }
@@ -95,6 +98,7 @@ class FpsWeapons : public Component {
   float cooldown_ = 0.0f;    ///< Seconds until the next shot may go.
   float reload_left_ = 0.0f;
   int32_t shots_fired_ = 0;
+  float reported_fov_ = -1.0f;  ///< The field of view last handed to the game; -1: none yet (the normal one).
 };
 
 /// An arrow in flight. Made by FpsWeapons; moves under gravity and tests the segment it covers

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/audio/silent_audio_backend.h"
+#include "platform/audio_source/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/kits/fps/kit_world.h"
 
@@ -157,6 +161,36 @@ TEST_F(Car, TheFollowCameraSettlesBehindAndAboveTheCar) {
   EXPECT_LT(c.z, p.z) << "behind";
   EXPECT_GT(c.y, p.y) << "above";
   EXPECT_GT(glm::dot(cam->transform().forward(), p - c), 0.0f) << "looking at it";
+}
+
+TEST_F(Car, TheEngineRevsWithTheSpeedAndTicksOverWhenNobodyDrives) {
+  static SilentAudioBackend audio;  // outlives the car, which the fixture clears away last
+  services().audio = &audio;
+  car->set_active(false);
+  auto* engine_sound = car->add_component<AudioSource>();
+  engine_sound->clip = AudioClipRef{"engine", AudioClip::from_samples("engine", std::vector<int16_t>(800), 4000, 1).clip};
+  engine_sound->loop = engine_sound->play_on_awake = true;
+  car->set_active(true);
+  step(30);
+  const float idle = controller->engine_pitch();
+  EXPECT_NEAR(idle, controller->engine_idle_pitch, 0.02f);
+
+  press(accelerate);
+  std::vector<float> revs;
+  for (int i = 0; i < 4; ++i) {
+    step(30);
+    revs.push_back(controller->engine_pitch());
+  }
+  EXPECT_TRUE(std::is_sorted(revs.begin(), revs.end())) << "the pitch climbs as the car gathers speed";
+  EXPECT_GT(revs.back(), idle + 0.3f);
+  ASSERT_EQ(audio.voices().size(), 1u);
+  EXPECT_FLOAT_EQ(audio.voices()[0].pitch, engine_sound->pitch()) << "and the loop plays at it";
+
+  lift(accelerate);
+  controller->set_enabled(false);  // the driver got out
+  EXPECT_FLOAT_EQ(audio.voices()[0].pitch, controller->engine_idle_pitch);
+  car->set_active(false);
+  services().audio = nullptr;
 }
 
 }  // namespace

@@ -317,3 +317,32 @@ TEST(FpsInputDeadZone, RadialZoneThenRescaled) {
 
 }  // namespace
 }  // namespace hf::test
+
+namespace hf::test {
+namespace {
+
+TEST_F(Body, TheViewToggleSwitchesToTheThirdPersonViewOncePerPress) {
+  SceneObject* view = make("View", {0, 0.35f, -3}, r.body);
+  SceneObject* hunter = make("Hunter", {0, 0, 0}, r.body);
+  r.player->third_person_view = ObjectRef(view);
+  r.player->third_person_body = ObjectRef(hunter);
+  struct Step {
+    bool toggle;
+    bool third_person;
+  };
+  // A press held over several frames (a button still down) toggles once; the next press again.
+  const Step steps[] = {{true, true}, {true, true}, {true, true}, {false, true}, {true, false}, {false, false}};
+  for (const Step& s : steps) {
+    r.input->toggleCameraDown = s.toggle;
+    frames(1);
+    EXPECT_EQ(r.player->third_person(), s.third_person);
+    EXPECT_EQ(view->active_self(), s.third_person) << "the camera behind the hunter";
+    EXPECT_EQ(hunter->active_self(), s.third_person) << "and the body it shows";
+  }
+  int changes = 0;
+  for (const Json& line : engine().tracer().captured()) changes += line.value("event", "") == "view_changed" ? 1 : 0;
+  EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace hf::test

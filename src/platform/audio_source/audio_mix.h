@@ -1,0 +1,50 @@
+#pragma once
+// The mix of world sounds: where the listener is, and how loud the world is under a voice-over.
+// install_audio_mix adds a Late-phase step (after cameras have moved) that places every
+// spatial AudioSource for the listener, so a roar behind and to the left is heard there, and
+// eases the duck. The listener is whatever object the app names, in the game the camera on
+// screen; with none, spatial sources play as if at the listener.
+
+#include <functional>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "platform/audio/spatial.h"
+#include "platform/core/engine.h"
+
+namespace hf {
+
+/// Gain of world sounds under a voice-over: about -7 dB, enough for a voice to sit on top of
+/// an engine and birds without the world dropping out.
+inline constexpr float kDuckGain = 0.45f;
+/// Seconds to dip and to come back. A fast dip so the first syllable is clear, a slower return
+/// so the world swells back rather than jumping.
+inline constexpr double kDuckAttack = 0.08;
+inline constexpr double kDuckRelease = 0.5;
+
+struct Listener {
+  glm::vec3 position{0.0f};
+  glm::vec3 right{1.0f, 0.0f, 0.0f};  ///< Unit; a sound on this side pans right.
+};
+
+/// Installs the step; `listener` is asked for the hearing object every frame (null for none).
+/// Starts with no duck and no listener. Returns the system's id.
+int install_audio_mix(Engine& engine, std::function<const SceneObject*()> listener);
+
+/// Dips world (spatial) sounds to kDuckGain for `seconds` of real time from now, easing in and
+/// out. A second call while ducked extends it. [Limit: seconds >= 0]
+void duck_world_sounds(double seconds);
+/// The duck's gain now, kDuckGain..1.
+float world_duck();
+/// The listener as of the last mix step, if there was one.
+std::optional<Listener> audio_listener();
+
+/// Gain and pan of a sound at `at` for `listener`, before the duck.
+struct Placement {
+  float gain = 1.0f;
+  float pan = 0.0f;
+};
+Placement place_for(const Listener& listener, glm::vec3 at, float min_distance, float max_distance, Rolloff rolloff);
+
+}  // namespace hf
