@@ -197,6 +197,18 @@ Sdf bag() {
   return unite(grown(body, 2.0f), handle);
 }
 
+/// A round on-screen control of the shooter (fire, zoom, jump): a translucent disc under a
+/// bright rim, in greys for the widget's colour to tint. Pressed, the disc fills in.
+Made round_button(bool pressed) {
+  Image img(192, 192);
+  const glm::vec2 c(96.0f, 96.0f);
+  fill(img, circle(c + glm::vec2(0.0f, 3.0f), 88.0f), hex(0x000000, 0.3f), 6.0f);
+  fill(img, circle(c, 86.0f), radial(c, 86.0f, grey(pressed ? 0.95f : 0.7f, pressed ? 0.85f : 0.55f), grey(pressed ? 0.8f : 0.5f, pressed ? 0.9f : 0.7f)));
+  fill(img, edge_band(circle(c, 84.0f), 5.0f), grey(1.0f, 0.9f));
+  if (!pressed) fill(img, ellipse(c - glm::vec2(0.0f, 46.0f), {50.0f, 22.0f}), grey(1.0f, 0.18f), 8.0f);
+  return {std::move(img), {}};
+}
+
 /// The round base of a touch stick: a dark disc under a ring with four marks, so the thumb finds
 /// its centre and the directions.
 Made stick_base() {
@@ -272,6 +284,8 @@ std::vector<Recipe> widget_recipes() {
   out.push_back({"icon_language", [](Context&) { return icon(globe()); }});
   out.push_back({"icon_gift", [](Context&) { return icon(gift()); }});
   out.push_back({"icon_store", [](Context&) { return icon(bag()); }});
+  out.push_back({"hud_round", [](Context&) { return round_button(false); }});
+  out.push_back({"hud_round_pressed", [](Context&) { return round_button(true); }});
   out.push_back({"stick_base", [](Context&) { return stick_base(); }});
   out.push_back({"stick_knob", [](Context&) { return stick_knob(); }});
   out.push_back({"splash_backdrop", [](Context&) { return splash_backdrop(); }});

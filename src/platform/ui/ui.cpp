@@ -27,7 +27,7 @@ std::array<PointerSlot, kMaxPointers> g_slots;
 // What a component is to the widget layer. Every instance of one registered type answers the
 // same, so the answer is worked out once per type: a dynamic_cast per component per frame was
 // half the cost of a draw list.
-enum KindFlags : uint8_t { kIsGraphic = 1, kIsRect = 2, kIsSelectable = 4, kIsImage = 8 };
+enum KindFlags : uint8_t { kIsGraphic = 1, kIsRect = 2, kIsSelectable = 4, kIsImage = 8, kIsText = 16 };
 
 uint8_t kind_of(Component& c) {
   static std::vector<std::pair<const TypeInfo*, uint8_t>> known;
@@ -39,6 +39,7 @@ uint8_t kind_of(Component& c) {
   if (dynamic_cast<UIRect*>(&c) != nullptr) flags |= kIsRect;
   if (dynamic_cast<Selectable*>(&c) != nullptr) flags |= kIsSelectable;
   if (dynamic_cast<Image*>(&c) != nullptr) flags |= kIsImage;
+  if (dynamic_cast<Text*>(&c) != nullptr) flags |= kIsText;
   known.emplace_back(type, flags);
   return flags;
 }
@@ -307,12 +308,16 @@ void collect_draw_list(DrawList& out) {
       if (g == nullptr || !g->enabled()) continue;
       const size_t first = out.size();
       g->append_draw(out, r, tint, scale);
-      const Image* image = (kind_of(*g) & kIsImage) ? static_cast<const Image*>(g) : nullptr;
+      const uint8_t kind = kind_of(*g);
+      const Image* image = (kind & kIsImage) ? static_cast<const Image*>(g) : nullptr;
+      // Only pictures and texts turn round: a graphic that draws its own picture (the minimap)
+      // keeps it as it is, wherever the layout puts it.
+      const bool turns = parts.mirrored && (image != nullptr || (kind & kIsText));
       for (size_t i = first; i < out.size(); ++i) {
         DrawCommand& d = out[i];
         if (image != nullptr && d.kind == DrawKind::kImage && state_sprite != nullptr && !state_sprite->empty())
           d.sprite = *state_sprite;
-        if (parts.mirrored) mirror_command(d, r, image != nullptr && image->mirror_with_layout);
+        if (turns) mirror_command(d, r, image != nullptr && image->mirror_with_layout);
       }
     }
   };
