@@ -70,7 +70,9 @@ J hold_button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 
   J o = widget(name, anchor, anchor, pos, size);
   component(o, "Image", J{{"sprite", "hud_round"}, {"color", colour(rgb)}});
   component(o, "Button", J{{"on_down", std::move(on_down)}, {"on_up", std::move(on_up)}, {"pressed_sprite", "hud_round_pressed"}});
+  // The caption keeps inside the circle: its box is the circle's middle, not the square's.
   J cap = label("Caption", caption, font);
+  cap["components"][0]["fields"] = stretch(std::min(size.x, size.y) * 0.12f);
   cap["components"][1]["fields"]["overflow"] = "shrink";
   child(o, std::move(cap));
   return o;
