@@ -14,6 +14,8 @@ HF_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # software GL, a virtual display and the fonts every script of the game needs
   xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-noto-core fonts-noto-cjk
+  # scripts/screenshots stores its pictures in fewer colours
+  pngquant
 )
 
 hf_install_deps() {
