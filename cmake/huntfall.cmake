@@ -2,6 +2,10 @@
 
 # -Wno-restrict: GCC 12 reports false overlaps in std::string appends at -O3 (its bug 105651).
 set(HF_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
+if(HF_FUZZ)
+  # The fuzz tree is clang's; GCC's tree is the one that holds the code to its warnings.
+  set(HF_WARNINGS -w)
+endif()
 
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, recursing through folders
 # that have none (src/platform/kits/joystick sits two levels down).

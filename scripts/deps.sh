@@ -12,6 +12,8 @@ HF_PACKAGES=(
   default-jdk-headless
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # the fuzz targets (fuzz/run): clang with libFuzzer and its sanitiser runtimes
+  clang-14 libclang-rt-14-dev lld-14
   # software GL, a virtual display and the fonts every script of the game needs
   xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-noto-core fonts-noto-cjk
   # scripts/screenshots stores its pictures in fewer colours

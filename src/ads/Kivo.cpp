@@ -93,7 +93,8 @@ Channel Sdk::getChannel() {
 void Ad::reflect(hf::Reflect<Ad>& r) {
   r.method("onModuleLoadedEvent", &Ad::onModuleLoadedEvent)
       .method("onModuleCachedEvent", &Ad::onModuleCachedEvent)
-      .method("onModuleClosedEvent", &Ad::onModuleClosedEvent);
+      .method("onModuleClosedEvent", &Ad::onModuleClosedEvent)
+      .method("onModuleFailedEvent", &Ad::onModuleFailedEvent);
 }
 HF_REGISTER_COMPONENT_AS(Ad, "Kivo.Ad");
 

@@ -7,6 +7,7 @@
 #include "platform/core/services.h"
 #include "platform/net/http.h"
 #include "platform/net/open_url.h"
+#include "platform/scene_render/ui_draw.h"
 
 namespace {
 
@@ -73,6 +74,16 @@ std::string WebTextFileChecker::get_gameLink_Url(int32_t lucky_game) const {
 
 std::string WebTextFileChecker::picture_sprite_name(int32_t game) { return "crosspromo/game" + std::to_string(game); }
 
+std::optional<int32_t> WebTextFileChecker::parse_game_count(std::string_view answer) {
+  const std::string_view body = trim(answer);
+  int32_t count = 0;
+  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), count);
+  if (body.empty() || error != std::errc() || end != body.data() + body.size() || count < 0 ||
+      count > kMaxPromotedGames)
+    return std::nullopt;
+  return count;
+}
+
 void WebTextFileChecker::GoToLink(std::string str) { callLink = std::move(str); }
 
 void WebTextFileChecker::OpenRealLink() {
@@ -115,16 +126,14 @@ void WebTextFileChecker::Check_GameCount() {
       checker->count_state_ = CountState::kFailed;
       return;
     }
-    const std::string_view body = trim(answer.body);
-    int32_t count = 0;
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), count);
-    if (body.empty() || error != std::errc() || end != body.data() + body.size() || count < 0 ||
-        count > kMaxPromotedGames) {
+    const std::optional<int32_t> parsed = parse_game_count(answer.body);
+    if (!parsed) {
       spdlog::warn("cross-promotion: {} answered \"{}\", not a game count 0..{}", url,
-                   body.substr(0, 40), kMaxPromotedGames);
+                   trim(answer.body).substr(0, 40), kMaxPromotedGames);
       checker->count_state_ = CountState::kFailed;
       return;
     }
+    const int32_t count = *parsed;
     checker->total_games_Links = count;
     if (count > 0) checker->selected_game = checker->engine().random().range(1, count + 1);
     checker->count_state_ = CountState::kKnown;
@@ -181,9 +190,8 @@ void WebTextFileChecker::fetch_picture() {
     }
     checker->gameImage = std::move(answer.picture);
     const std::string sprite = picture_sprite_name(game);
-    // The whole picture, drawn at its own size.
-    hf::ui::set_sprite_size(sprite, {static_cast<float>(checker->gameImage.width),
-                                     static_cast<float>(checker->gameImage.height)});
+    // The whole picture becomes a sprite of its own size, drawn from the next frame on.
+    hf::scene::publish_sprite(sprite, checker->gameImage);
     if (hf::ui::Image* image = checker->img.get()) image->set_sprite(sprite);
     if (hf::SceneObject* popup = checker->target.get()) popup->send_message(kPopupMessage);
   });

@@ -7,7 +7,9 @@
 // platform/kits/ads/crosspromo_settings.h); with none the component does nothing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/kits/ads/crosspromo_settings.h"
@@ -40,6 +42,9 @@ class WebTextFileChecker : public hf::Component {
   std::string get_gameLink_Url(int32_t lucky_game) const;
   /// The sprite name a downloaded picture of game N is shown under.
   static std::string picture_sprite_name(int32_t game);
+  /// The game count in the server's answer: decimal 0..kMaxPromotedGames, blanks around it
+  /// allowed; nullopt for anything else.
+  static std::optional<int32_t> parse_game_count(std::string_view answer);
 
   /// The connectivity probe; on success starts CallFinal.
   void checkInternetConnection();

@@ -171,8 +171,10 @@ void add_play_options(CLI::App& cli) {
   ParsedPlayOptions& p = parsed();
   p.mission_opt = cli.add_option("--mission", p.mission, "Start straight in this mission's scene (1-3)")
                       ->check(CLI::Range(1, kShippedMissions));
+  // A level on its own names no scene to play it in.
   p.level_opt = cli.add_option("--level", p.level, "Level of that mission to play (1-11)")
-                    ->check(CLI::Range(1, kLevelsPerMission));
+                    ->check(CLI::Range(1, kLevelsPerMission))
+                    ->needs(p.mission_opt);
   p.vehicle_opt = cli.add_option("--vehicle", p.vehicle, "Vehicle: 0-2 a car, 3 the helicopter")
                       ->check(CLI::Range(0, kHelicopter));
   cli.add_flag("--autoplay", play_choice().autoplay,

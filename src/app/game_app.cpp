@@ -50,6 +50,9 @@ std::vector<std::string> read_build_list(const std::filesystem::path& file) {
 
 Game::~Game() {
   engine.reset();
+  // Transfers still running are dropped; answers already queued find their receivers gone.
+  http.reset();
+  main_queue().drain();
   services() = Services{};
 }
 
@@ -65,7 +68,7 @@ std::unique_ptr<Game> start_game(const Options& opt) {
       opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
   PrefsOpenResult opened = Prefs::open(prefs_path);
   if (!opened.prefs) {
-    spdlog::critical("cannot open the preference store '{}': {}", prefs_path.string(), opened.error);
+    spdlog::critical("the game cannot start: {}", opened.error);
     return nullptr;
   }
   game->prefs = std::make_unique<Prefs>(std::move(*opened.prefs));
@@ -90,6 +93,9 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   // Results from network and SDK threads reach the game here, before any component runs.
   engine.add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
   services().prefs = game->prefs.get();
+  // Only the cross-promotion asks for anything, and only with a server set (crosspromo.json).
+  game->http = std::make_unique<Http>();
+  services().http = game->http.get();
   // Calendar timers (the daily reward) read the device's wall clock; tests set their own.
   static SystemClock device_clock;
   services().clock = &device_clock;
@@ -143,20 +149,34 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   return game;
 }
 
-int run_headless(const Options& opt) {
-  auto game = start_game(opt);
-  if (!game) return 2;
-  if (play_choice().autoplay) return run_autoplay(*game->engine, opt);
-  if (script_requested()) return run_script_headless(*game->engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
+namespace {
+
+int run_headless_loop(Game& game, const Options& opt) {
+  if (play_choice().autoplay) return run_autoplay(*game.engine, opt);
+  if (script_requested()) return run_script_headless(*game.engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
   const int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
   int64_t ran = 0;
   while (ran < frames && !Application_Quit::requested()) {
-    game->engine->step(opt.dt);
+    game.engine->step(opt.dt);
     ++ran;
   }
-  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'{}", ran, game->engine->time().time,
-               game->engine->active_scene(), ran < frames ? "; the game asked to quit" : "");
+  spdlog::info("ran {} frames ({:.2f} s of game time) in scene '{}'{}", ran, game.engine->time().time,
+               game.engine->active_scene(), ran < frames ? "; the game asked to quit" : "");
   return 0;
+}
+
+}  // namespace
+
+int run_headless(const Options& opt) {
+  auto game = start_game(opt);
+  if (!game) return kExitRefused;
+  const int code = run_headless_loop(*game, opt);
+  // A run asked for a trace that it could not write did not do what it was asked.
+  if (game->engine->tracer().failed()) {
+    spdlog::error("the trace {} is incomplete; the run counts as failed", opt.trace_file);
+    return kExitRefused;
+  }
+  return code;
 }
 
 }  // namespace hf::app

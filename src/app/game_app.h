@@ -10,6 +10,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/core/engine.h"
+#include "platform/net/http.h"
 #include "platform/prefs/prefs.h"
 
 namespace hf::app {
@@ -18,6 +19,7 @@ struct Game {
   std::unique_ptr<Prefs> prefs;
   std::unique_ptr<AudioClipLibrary> clips;
   std::unique_ptr<AudioBackend> audio;
+  std::unique_ptr<Http> http;      ///< The cross-promotion's requests; results reach the loop through the main queue.
   std::unique_ptr<Engine> engine;  ///< Components still use the services, so it goes before them.
   std::unique_ptr<InputModes> input_modes;  ///< Headless runs' capture and menu focus; a window makes its own.
   ~Game();

@@ -18,6 +18,10 @@ struct Options {
   std::string assets_dir;     ///< Empty = HF_ASSETS, else the source tree's assets.
 };
 
+/// Exit code of a run that could not start or finish what it was asked: a refused option, a
+/// scene, save or script that cannot be used, a trace that could not be written.
+inline constexpr int kExitRefused = 2;
+
 /// Headless runs stop by themselves after this many frames unless told otherwise (10 s at 60 Hz).
 inline constexpr int64_t kDefaultHeadlessFrames = 600;
 

@@ -15,6 +15,7 @@
 #include "app/script_devices.h"
 #include "core/Game_Controller.h"
 #include "menus/Application_Quit.h"
+#include "platform/core/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
@@ -776,6 +777,14 @@ ScriptParseResult parse_script(std::string_view text, std::string file) {
   ScriptParseResult result;
   Script script;
   script.file = file;
+  // Editors on Windows start UTF-8 files with a byte-order mark; it is not part of the first step.
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    result.error = fmt::format("{}:{}: holds a NUL byte: a script is text, one step a line", file, line);
+    return result;
+  }
   int line_no = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -801,15 +810,16 @@ ScriptParseResult parse_script(std::string_view text, std::string file) {
 }
 
 ScriptParseResult load_script(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  DataFileRead read = read_data_file(file, kMaxScriptBytes);
+  if (!read.error.empty()) {
+    // The reader's message starts with the file's name; say first that it is the script.
+    std::string_view why = read.error;
+    if (const std::string name = file.string() + ": "; why.starts_with(name)) why.remove_prefix(name.size());
     ScriptParseResult r;
-    r.error = fmt::format("{}: the script cannot be read", file.string());
+    r.error = fmt::format("{}: the script cannot be read: {}", file.string(), why);
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_script(text.str(), file.string());
+  return parse_script(read.bytes, file.string());
 }
 
 void request_script(std::string file) { state().requested = std::move(file); }

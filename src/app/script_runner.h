@@ -108,8 +108,15 @@ struct ScriptParseResult {
   std::string error;             ///< "FILE:LINE: what is wrong"; empty on success.
 };
 
-/// Reads script text; `file` names it in messages.
+/// Longest script read, bytes: thousands of steps. Past it the file is refused, so --script
+/// /dev/zero or a huge file cannot fill memory.
+inline constexpr size_t kMaxScriptBytes = 1024 * 1024;
+
+/// Reads script text; `file` names it in messages. A leading UTF-8 byte-order mark is skipped;
+/// a NUL byte refuses the script (it is not text).
 ScriptParseResult parse_script(std::string_view text, std::string file);
+/// Reads and parses FILE, refusing a folder, a device or pipe that never ends, and a file of
+/// more than kMaxScriptBytes.
 ScriptParseResult load_script(const std::filesystem::path& file);
 
 /// Exit codes of a scripted run.

@@ -6,7 +6,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "scenery/Surface_Material.h"
+#include "platform/scene_render/components.h"
+#include "platform/scene_render/material.h"
 
 namespace {
 // The levels drawn in the first look; every other number, 0 and anything past 10 included,
@@ -38,9 +39,9 @@ void Change_Texture::apply(const std::vector<std::string>& materials, int32_t in
                  materials.size(), index);
     return;
   }
-  Surface_Renderer* renderer = object().get_component<Surface_Renderer>();
+  hf::scene::MeshRenderer* renderer = object().get_component<hf::scene::MeshRenderer>();
   if (renderer == nullptr) {
-    spdlog::warn("{}: Change_Texture needs a Surface_Renderer on its object", object().path());
+    spdlog::warn("{}: Change_Texture needs a MeshRenderer on its object", object().path());
     return;
   }
   renderer->material = materials[static_cast<size_t>(index)];
@@ -56,7 +57,7 @@ void Change_Texture::on_first_run() {
   switch (ref_ojbect_name) {
     case object_name::terrain:
       if (static_cast<size_t>(level) < ref_trees_textrs.size())
-        surface_material(ref_trees_M).main_texture = ref_trees_textrs[static_cast<size_t>(level)];
+        hf::scene::material(ref_trees_M).main_texture = ref_trees_textrs[static_cast<size_t>(level)];
       else
         spdlog::warn("{}: Change_Texture.ref_trees_textrs has {} textures, none for look {}", object().path(),
                      ref_trees_textrs.size(), level);

@@ -13,9 +13,9 @@ class Change_Texture : public hf::Component {
   enum class object_name : int32_t { none = 0, terrain = 1, carbody = 2, woodbox = 3, grass = 4, weed = 5 };
 
   object_name ref_ojbect_name = object_name::none;
-  std::string ref_trees_M;                    ///< Shared tree material, retextured with the terrain.
-  std::vector<std::string> ref_trees_textrs;  ///< 2 tree textures: first look, second look.
-  std::vector<std::string> terrain_m;         ///< 2 materials each, first look then second.
+  std::string ref_trees_M;                    ///< Shared tree material (material.h), retextured with the terrain.
+  std::vector<std::string> ref_trees_textrs;  ///< 2 tree textures (sprite names): first look, second look.
+  std::vector<std::string> terrain_m;         ///< 2 material names each, first look then second.
   std::vector<std::string> carbody_m;
   std::vector<std::string> woodbox_m;
   std::vector<std::string> grass_m;

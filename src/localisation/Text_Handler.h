@@ -82,11 +82,13 @@ class Buttons_Handler : public hf::Component {
     back = 8, yes = 9, no = 10, video = 11, home = 12, resume = 13, restart = 14, store = 15,
     exith = 16, next = 17, missions = 18, continuee = 19, auto_ = 20, languages = 21, skip = 22,
     buy = 23,
-    // Captions the game adds: the level's controls, the daily Claim and the way to coin packs.
+    // Captions the game adds: the level's controls, the daily Claim, the way to coin packs and
+    // the promoted game's button.
     heal = 24, gas = 25, brake = 26, drive_mode = 27, fire = 28, zoom = 29, jump = 30, switch_weapon = 31,
     pick_up = 32, get_in_out = 33, claim = 34, get_coins = 35, change_view = 36,
+    get_game = 37,
   };
-  static constexpr int32_t kButtonsNameCount = 37;
+  static constexpr int32_t kButtonsNameCount = 38;
 
   Buttons_Name btn_Name = Buttons_Name::none;  ///< Which caption; its key is "key_" + the value's name.
   int32_t ref_font_ID = 0;  ///< Index into UI_Theme's fonts.
@@ -142,4 +144,4 @@ HF_ENUM_NAMES(Buttons_Handler::Buttons_Name, {"none", 0}, {"play", 1}, {"more", 
               {"auto", 20}, {"languages", 21}, {"skip", 22}, {"buy", 23}, {"heal", 24}, {"gas", 25},
               {"brake", 26}, {"drive_mode", 27}, {"fire", 28}, {"zoom", 29}, {"jump", 30},
               {"switch_weapon", 31}, {"pick_up", 32}, {"get_in_out", 33}, {"claim", 34}, {"get_coins", 35},
-              {"change_view", 36});
+              {"change_view", 36}, {"get_game", 37});

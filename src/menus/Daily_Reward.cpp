@@ -156,6 +156,9 @@ void Daily_Reward::StartCounter(int32_t hours) {
   // and a second tap on it before the lock shows (the reward dialogue keeps the countdown from
   // refreshing) must not pay a second day.
   canClaimReward = false;
+  // The new unlock moment, the next day's position and the reward are stored together: a crash
+  // in the middle never leaves a reward paid twice or a day used up unpaid.
+  hf::PrefsTransaction claim(GamePrefs());
   GamePrefs().set_string(Pref_Keys::FutureDate, "");
   FutureDate = now().plus_seconds(static_cast<int64_t>(hours) * kSecondsPerHour);
   s_Years = std::to_string(FutureDate.year());
@@ -177,6 +180,7 @@ void Daily_Reward::StartCounter(int32_t hours) {
   if (Menu_Helpers::check_index(*this, "ref_Get_Daily_Bonus (button_Clicked_Id)", button_Clicked_Id,
                                 ref_Get_Daily_Bonus.size()))
     addInventory(item_name(ref_Get_Daily_Bonus[static_cast<size_t>(button_Clicked_Id)].selected_Item));
+  claim.commit();
   Menu_Helpers::request_rewarded_video();
   hf::trace("daily_reward_claimed",
             {{"entry", button_Clicked_Id}, {"until", GamePrefs().get_string(Pref_Keys::FutureDate)}});

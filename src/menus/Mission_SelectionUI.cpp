@@ -78,8 +78,12 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
     // Bought, not entered: the player clicks the now open mission to play it.
     mission.is_Available = true;
     Menu_Helpers::set_active(mission.ref_lockImg, false);
-    store->Consume_Total_Gold(mission.price);
-    Game_Controller::Instance().unlockMissionNO(missionNO);
+    {
+      hf::PrefsTransaction purchase(GamePrefs());  // the gold and the mission, together or not at all
+      store->Consume_Total_Gold(mission.price);
+      Game_Controller::Instance().unlockMissionNO(missionNO);
+      purchase.commit();
+    }
     hf::trace("mission_bought", {{"mission", missionNO}, {"price", mission.price}});
     show_popup(kBoughtHeading, kBoughtMessage);
   } else {

@@ -111,8 +111,10 @@ void car_selection_Handler::buy_Car_Btn() {
   if (store == nullptr)
     spdlog::error("{} (car_selection_Handler): no store inventory; vehicles cannot be bought", object().path());
   if (bought) {
+    hf::PrefsTransaction purchase(GamePrefs());  // the gold and the car, together or not at all
     store->Consume_Total_Gold(car.ref_car_price);
     GamePrefs().set_int(car.ref_car_name, kOwned);
+    purchase.commit();
     hf::trace("vehicle_bought", {{"vehicle", temp_car_no}, {"price", car.ref_car_price}});
   } else {
     Menu_Helpers::set_active(Video_Btn, false);

@@ -23,21 +23,27 @@ HF_REGISTER_COMPONENT(GameCompletePanel);
 
 void GameCompletePanel::on_enabled() {
   setValues();
-  Game_Controller::Instance().unlockNextLevel();
+  // The first showing's unlock waits for the pay-out below, a frame later, so that the level
+  // is never recorded won without its gold (or paid without being won).
+  if (paid_) Game_Controller::Instance().unlockNextLevel();
 }
 
 void GameCompletePanel::on_first_run() {
   Game_Controller& hub = Game_Controller::Instance();
+  const Scene_Controller* level = hub.ref_Scene_Controller.get();
+  const int32_t score = level ? level->ref_gameplay_score : 0;
+  if (level == nullptr) spdlog::warn("{} (GameCompletePanel): no level controller; no score to pay", object().path());
+  hf::PrefsTransaction payout(GamePrefs());
+  hub.unlockNextLevel();
   // At level 5 of the newest mission the first call opened the next mission; this one then
   // raises the level count of the mission just won. It runs whether or not the menu's store
   // inventory is alive: that lives only in the menu scene, never here, and waiting for it
   // made the player win level 5 twice to reach level 6.
   hub.unlockNextLevel();
-  const Scene_Controller* level = hub.ref_Scene_Controller.get();
-  const int32_t score = level ? level->ref_gameplay_score : 0;
-  if (level == nullptr) spdlog::warn("{} (GameCompletePanel): no level controller; no score to pay", object().path());
   const int32_t gold = GamePrefs().get_int(Pref_Keys::Gold, 0) + score;
   GamePrefs().set_int(Pref_Keys::Gold, gold);
+  payout.commit();
+  paid_ = true;
   hf::trace("gold_paid", {{"amount", score}, {"gold", gold}});
   engine().set_time_scale(0.0f);
 }

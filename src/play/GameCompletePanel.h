@@ -3,7 +3,8 @@
 // score out as gold. The unlock rule runs every time the panel is shown, and once more on its
 // first run (which matters only at level 5 of the newest mission: the first call opens the next
 // mission, the second the next level); the gold is paid once, on that first run, which also
-// stops time.
+// stops time. The first showing's unlocks and the gold are one preference transaction, made
+// on that first run.
 
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
@@ -22,4 +23,7 @@ class GameCompletePanel : public hf::Component {
  protected:
   void on_enabled() override;
   void on_first_run() override;
+
+ private:
+  bool paid_ = false;  ///< The first run's pay-out is done; later showings unlock on their own.
 };

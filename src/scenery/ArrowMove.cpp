@@ -8,7 +8,7 @@ void ArrowMove::reflect(hf::Reflect<ArrowMove>& r) {
 HF_REGISTER_COMPONENT(ArrowMove);
 
 void ArrowMove::on_frame() {
-  Surface_Renderer* renderer = rend.get();
+  hf::scene::MeshRenderer* renderer = rend.get();
   if (renderer == nullptr) return;
   // Textures repeat every unit; folding the product into one period keeps the float exact
   // after hours of play instead of drifting as game time grows.

@@ -3,12 +3,12 @@
 // offset follows game time, so the arrows stop while the game is paused.
 
 #include "platform/core/engine.h"
-#include "scenery/Surface_Material.h"
+#include "platform/scene_render/components.h"
 
 class ArrowMove : public hf::Component {
  public:
   float scrollSpeed = -0.5f;          ///< Texture units per second of game time; negative runs backwards.
-  hf::Ref<Surface_Renderer> rend;     ///< Whose texture scrolls.
+  hf::Ref<hf::scene::MeshRenderer> rend;  ///< Whose material texture scrolls.
 
   static void reflect(hf::Reflect<ArrowMove>& r);
 

@@ -2,20 +2,37 @@
 
 #include <spdlog/spdlog.h>
 
-#include "scenery/Surface_Material.h"
+#include "platform/scene_render/components.h"
+#include "platform/scene_render/pose.h"
 
 void change_Material::reflect(hf::Reflect<change_Material>& r) { r.field("ref_matType", &change_Material::ref_matType); }
 HF_REGISTER_COMPONENT(change_Material);
 
+namespace {
+
+bool skinned(const hf::scene::MeshRenderer& r) {
+  return !r.model.empty() && hf::scene::model_kind(r.model) != hf::scene::ModelKind::kStatic;
+}
+
+}  // namespace
+
 void change_Material::on_first_run() {
-  Surface_Renderer* skin = nullptr;
-  for (Surface_Renderer* r : object().get_components<Surface_Renderer>())
-    if (r->skinned) {
+  hf::scene::MeshRenderer* skin = nullptr;
+  for (hf::scene::MeshRenderer* r : object().get_components<hf::scene::MeshRenderer>())
+    if (skinned(*r)) {
       skin = r;
       break;
     }
   if (skin == nullptr) {
-    spdlog::warn("{}: change_Material needs a skinned Surface_Renderer on its object", object().path());
+    for (hf::Transform* t : transform().active_subtree()) {
+      if (t == &transform()) continue;
+      for (hf::scene::MeshRenderer* r : t->object().get_components<hf::scene::MeshRenderer>())
+        if (skin == nullptr && skinned(*r)) skin = r;
+      if (skin != nullptr) break;
+    }
+  }
+  if (skin == nullptr) {
+    spdlog::warn("{}: change_Material needs an animated MeshRenderer on its object or below it", object().path());
     return;
   }
   if (ref_matType.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Gives a model one of several looks at random when it first runs, so a herd of the same
-// animal does not look cloned.
+// animal does not look cloned. The look goes to the animated model (the "skinned" renderer: a
+// posed animal or character) on its object, or else the first one below it.
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 
 class change_Material : public hf::Component {
  public:
-  std::vector<std::string> ref_matType;  ///< Material names to choose from, each equally likely.
+  std::vector<std::string> ref_matType;  ///< Material names (material.h) to choose from, each equally likely.
   /// The material picked, -1 before the first run or when there was nothing to pick.
   int32_t picked() const { return picked_; }
 

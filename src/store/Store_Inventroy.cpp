@@ -163,9 +163,12 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
   const bool affordable = gold >= item.price;
   if (Parent_Index == kWeaponsCategory) {
     if (affordable && Get_Weapon_Status(Child_Index) == 0) {
+      // The gold and both ownership keys are stored together or not at all.
+      hf::PrefsTransaction purchase(prefs());
       Set_WeaponsList(Child_Index);
       Consume_Total_Gold(item.price);
       unlockWeapon(item.inventory_Sub_name);
+      purchase.commit();
       Constants::isValidPurchase = true;
       hf::trace("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
       show_result();
@@ -179,8 +182,10 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
     return;
   }
   if (affordable) {
+    hf::PrefsTransaction purchase(prefs());
     Consume_Total_Gold(item.price);
     Set_Inventory(category._PlayerPrefesKey, item.quantity);
+    purchase.commit();
     Constants::isValidPurchase = true;
     hf::trace("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
   } else {

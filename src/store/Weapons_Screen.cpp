@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
 #include "platform/prefs/prefs.h"
@@ -21,7 +22,8 @@ void Weapons_Screen::reflect(hf::Reflect<Weapons_Screen>& r) {
       .field("DialougeDescriptionText", &Weapons_Screen::DialougeDescriptionText)
       .method("ButtonClicked", &Weapons_Screen::ButtonClicked)
       .method("BasicButtonClicked", &Weapons_Screen::BasicButtonClicked)
-      .method("Set_Weapons", &Weapons_Screen::Set_Weapons);
+      .method("Set_Weapons", &Weapons_Screen::Set_Weapons)
+      .method("close_dialogue", &Weapons_Screen::close_dialogue);
 }
 HF_REGISTER_COMPONENT(Weapons_Screen);
 
@@ -67,6 +69,15 @@ hf::Routine Weapons_Screen::BasicButtonClick(int32_t) {
   co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
 }
 
-void Weapons_Screen::Set_Weapons(int32_t id) { GamePrefs().set_int(Pref_Keys::WeaponsId, id); }
+void Weapons_Screen::Set_Weapons(int32_t id) {
+  GamePrefs().set_int(Pref_Keys::WeaponsId, id);
+  // What the level hands over first, as the store's choice does: the weapon's position + 1.
+  Game_Controller::Instance().active_weapon_no = id + 1;
+}
+
+void Weapons_Screen::close_dialogue() {
+  Menu_Helpers::button_sound();
+  Menu_Helpers::set_active(IsPurchaseSuccesDialouge, false);
+}
 
 int32_t Weapons_Screen::Get_Weapons() const { return GamePrefs().get_int(Pref_Keys::WeaponsId, 0); }

@@ -1,7 +1,8 @@
 #pragma once
-// A weapon list with its own result dialogue. A weapon is bought here when the gold covers its
-// price (the store's tabs and browser are the main ways to buy); otherwise the dialogue says
-// the cash is short. It also keeps the chosen weapon id.
+// A weapon list with its own result dialogue: the vehicle screen's row of weapons, the last
+// choice before a level. A weapon is bought here when the gold covers its price (the store's
+// tabs and browser are the main ways to buy); otherwise the dialogue says the cash is short.
+// An owned weapon is chosen: the level starts with it, as with one picked in the store.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,8 @@ class Weapons_Screen : public hf::Component {
   void BasicButtonClicked(int32_t gunClick);
   /// Stores "WeaponsId".
   void Set_Weapons(int32_t id);
+  /// The dialogue's OK: the click, then the dialogue hides.
+  void close_dialogue();
   int32_t Get_Weapons() const;
 
   static void reflect(hf::Reflect<Weapons_Screen>& r);

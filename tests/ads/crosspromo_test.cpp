@@ -5,6 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,8 +34,13 @@
 #include "platform/net/http.h"
 #include "platform/net/open_url.h"
 #include "platform/net/test_server.h"
+#include "content/content_fixture.h"
+#include "platform/kits/ads/crosspromo_settings.h"
+#include "platform/net/picture.h"
+#include "platform/ui/graphic.h"
 #include "support/game_fixture.h"
 #include "support/log_capture.h"
+#include "support/run_binary.h"
 
 namespace hf::test {
 
@@ -56,8 +65,9 @@ void append(void* context, void* data, int size) {
   out->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
-std::string png_of_size(int width, int height) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4), 200);
+std::string png_of_size(int width, int height, glm::u8vec4 colour = glm::u8vec4(200)) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
   std::string out;
   stbi_write_png_to_func(&append, &out, width, height, 4, rgba.data(), width * 4);
   return out;
@@ -319,12 +329,155 @@ TEST_F(CrossPromo, OnlyWebAndStoreLinksAreOpened) {
       EXPECT_TRUE(opened.empty()) << c.link;
     }
   }
+  // A NUL inside the server's answer: as a C string it is "https://exa", a link nobody sent.
+  opened.clear();
+  p.checker->GoToLink(std::string("https://exa\0mple.org/", 22));
+  p.checker->OpenRealLink();
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(CrossPromo, GameAddressesFollowTheServerLayout) {
   Promo p = place("http://promo.test", "http://probe.test/");
   EXPECT_EQ(p.checker->get_gameImage_Url(12), "http://promo.test//gamelinks/game12/gameimage.jpg");
   EXPECT_EQ(p.checker->get_gameLink_Url(3), "http://promo.test//gamelinks/game3/gameurl.txt");
+}
+
+// ---- the promotion in the shipped menu scene
+
+// One promoted game with a bright picture and the given link, on a loopback server.
+class OneGameServer {
+ public:
+  static constexpr int kWidth = 64, kHeight = 36;
+  explicit OneGameServer(std::string link) : link_(std::move(link)) {
+    server_.routes().set_keep_alive_max_count(1);
+    server_.routes().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      if (req.path == "/probe") return res.set_content("ok", "text/plain");
+      if (req.path == "/gamelinks/gamecount.txt") return res.set_content("1\n", "text/plain");
+      if (req.path == "//gamelinks/game1/gameurl.txt") return res.set_content(link_, "text/plain");
+      if (req.path == "//gamelinks/game1/gameimage.jpg")
+        return res.set_content(png_of_size(kWidth, kHeight, {240, 20, 230, 255}), "image/png");
+      res.status = 404;
+    });
+  }
+  std::string base() const { return server_.url(""); }
+  std::string probe() const { return server_.url("/probe"); }
+
+ private:
+  std::string link_;
+  TestServer server_;
+};
+
+// The menu scene as the game runs it, with the app's HTTP service and its queue drained first
+// thing in each frame.
+class PromotedMenu : public ContentTest {
+ protected:
+  static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }
+  PromotedMenu() : http_(HttpTimeouts{}, queue_) {
+    services().http = &http_;
+    engine().add_system(SystemPhase::Queue, "test queue", [this](float) { queue_.drain(); });
+    set_url_handler([this](const std::string& url) {
+      opened_.push_back(url);
+      return true;
+    });
+  }
+  ~PromotedMenu() override {
+    set_url_handler({});
+    unsetenv(kCrossPromoBaseEnv);
+    unsetenv(kCrossPromoProbeEnv);
+  }
+  void open_menu(const std::string& base, const std::string& probe) {
+    setenv(kCrossPromoBaseEnv, base.c_str(), 1);
+    setenv(kCrossPromoProbeEnv, probe.c_str(), 1);
+    const SceneLoadResult loaded = engine().load_scene_now("Main_MenuS");
+    ASSERT_TRUE(loaded.ok) << loaded.message();
+  }
+  SceneObject& popup() { return *engine().find_path("MenuCanvas/PromoPopup"); }
+  // Frames of 1/60 s until `done` or the limit of real time.
+  template <class Done>
+  bool run_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      seconds(kFrame);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  MainQueue queue_;
+  Http http_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(PromotedMenu, WithNoServerSetThePopupNeverShows) {
+  open_menu("", "");
+  seconds(3.0);
+  EXPECT_FALSE(popup().active_self());
+  EXPECT_EQ(engine().find_path("MenuCanvas/PromoPopup/Box/Picture")->get_component<ui::Image>()->sprite, "hot_game_0");
+  EXPECT_FALSE(engine().find_path("MenuCanvas/TopBar/MoreApps")->active_self()) << "nor does More Games";
+}
+
+// The popup shows once the picture has come, showing that picture at its own size, and its
+// button opens the promoted link only when it is a web or store link; either way it closes.
+TEST_F(PromotedMenu, WithAServerThePromotedGameShowsAndOnlyWebAndStoreLinksOpen) {
+  struct Case {
+    const char* link;
+    const char* opens;  // null: refused
+  } cases[] = {{"market://details?id=org.huntfall.tracks\n", "market://details?id=org.huntfall.tracks"},
+               {"https://example.org/tracks", "https://example.org/tracks"},
+               {"file:///etc/passwd", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    OneGameServer server(c.link);
+    open_menu(server.base(), server.probe());
+    ASSERT_TRUE(run_until([&] { return popup().active_self(); })) << "the picture never came";
+    const ui::Image* picture = engine().find_path("MenuCanvas/PromoPopup/Box/Picture")->get_component<ui::Image>();
+    EXPECT_EQ(picture->sprite, WebTextFileChecker::picture_sprite_name(1));
+    ASSERT_TRUE(ui::sprite_size(picture->sprite));
+    EXPECT_EQ(*ui::sprite_size(picture->sprite), glm::vec2(OneGameServer::kWidth, OneGameServer::kHeight));
+    // The link comes a second after the count, which may be after the picture.
+    auto* checker = engine().find_path("CrossPromotion")->get_component<WebTextFileChecker>();
+    ASSERT_TRUE(run_until([&] { return !checker->callLink.empty(); }));
+    opened_.clear();
+    ASSERT_TRUE(ui::click("MenuCanvas/PromoPopup/Box/Open").ok());
+    seconds(0.2);
+    if (c.opens) {
+      EXPECT_EQ(opened_, std::vector<std::string>{c.opens});
+    } else {
+      EXPECT_TRUE(opened_.empty());
+    }
+    EXPECT_FALSE(popup().active_self());
+  }
+}
+
+// The game binary itself, in a window: the app fetches the promotion through its own HTTP
+// service and draws the downloaded picture in the popup.
+TEST(PromotedGameBinary, TheDownloadedPictureIsDrawnInTheMenusPopup) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  std::signal(SIGPIPE, SIG_IGN);
+  OneGameServer server("https://example.org/tracks");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hf_promo_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "menu.png").string();
+  const RunResult r = run("--scene Main_MenuS --frames 90 --width 1280 --height 720 --prefs " +
+                              (dir / "prefs.sqlite3").string() + " --screenshot " + png,
+                          "env HUNTFALL_CROSSPROMO_BASE=" + server.base() + " HUNTFALL_CROSSPROMO_PROBE=" + server.probe());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  std::ifstream in(png, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const PictureDecodeResult shot = decode_picture(bytes);
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(shot.status, PictureDecodeStatus::kOk) << shot.error;
+  // The popup's picture fills 480 x 270 from (400, 200) of the 1280 x 720 screen.
+  for (const glm::ivec2 p : {glm::ivec2(640, 335), glm::ivec2(420, 215), glm::ivec2(860, 455)}) {
+    const size_t i = (static_cast<size_t>(p.y) * static_cast<size_t>(shot.picture.width) + static_cast<size_t>(p.x)) * 4;
+    const glm::ivec3 px(shot.picture.pixels[i], shot.picture.pixels[i + 1], shot.picture.pixels[i + 2]);
+    EXPECT_GT(px.r, 200) << p.x << "," << p.y;
+    EXPECT_LT(px.g, 60) << p.x << "," << p.y;
+    EXPECT_GT(px.b, 190) << p.x << "," << p.y;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The game binary from the outside: what a player, a script or CI sees of it.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -69,6 +70,52 @@ TEST_F(App, ABrokenSceneStopsStartUpWithAMessageNamingIt) {
 TEST_F(App, BadOptionsAreRefused) {
   EXPECT_NE(run("--frames -3").exit_code, 0);
   EXPECT_NE(run("--no-such-option").exit_code, 0);
+}
+
+struct Refusal {
+  std::string args;
+  std::string says;
+};
+
+void expect_refused(const std::vector<Refusal>& cases, const std::string& common) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult r = run(common + " " + c.args);
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_THAT(r.output, ::testing::HasSubstr(c.says));
+  }
+}
+
+// Each used to be taken and bent: NaN game time, a run that never ends, a seed wrapped round.
+TEST_F(App, OptionsOutOfRangeAreRefusedWithExitTwo) {
+  expect_refused({{"--dt nan", "--dt: a number of seconds from 0.0001 to 1 is needed, not 'nan'"},
+                  {"--frames 99999999999999999999", "--frames: a whole number from 1 to 9223372036854775807"},
+                  {"--seed -1", "--seed: a whole number from 0 to 18446744073709551615 is needed, not '-1'"},
+                  {"--seed 123456789012345678901234567890", "--seed: a whole number"},
+                  {"--level 2", "--level requires --mission"}},
+                 fixture_args() + " --frames 1");
+}
+
+// Each used to crash, hang, fill memory or pass: now refused by name before the game starts.
+TEST_F(App, UnusableFilesAreRefusedByNameWithExitTwo) {
+  ASSERT_EQ(mkfifo(path("pipe.sqlite3").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", path("null.sqlite3"));
+  const std::string bad = std::string(HF_SOURCE_DIR) + "/tests/data/bad";
+  expect_refused({{"--script /dev/zero", "/dev/zero: the script cannot be read: holds more than the 1048576 bytes"},
+                  {"--script /dev/urandom", "/dev/urandom: the script cannot be read: holds more than the 1048576"},
+                  {"--script " + dir_.string(), dir_.string() + ": the script cannot be read: is a folder, not a file"},
+                  {"--prefs " + path("pipe.sqlite3"), "pipe.sqlite3: it is a named pipe, not a file"},
+                  {"--prefs " + path("null.sqlite3"), "null.sqlite3: it is a character device, not a file"},
+                  {"--trace /dev/full", "the trace '/dev/full' could not be written (No space left on device)"},
+                  {"--assets " + bad + " --scene HugeNumber", "HugeNumber.json: is not valid JSON"}},
+                 "--headless --frames 1");
+}
+
+TEST_F(App, AScriptSavedWithAByteOrderMarkPlays) {
+  const RunResult r = run(fixture_args() + " --scene FixtureMission --script " + HF_SOURCE_DIR +
+                          "/tests/data/bad/scripts/bom.script");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("all 1 steps passed"));
 }
 
 }  // namespace

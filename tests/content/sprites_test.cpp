@@ -41,8 +41,10 @@ struct Harvest {
 bool names_pictures(const std::string& field) {
   std::string lower = field;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  // Every picture field is called ...sprite... except the damage flash's list.
-  return lower.find("sprite") != std::string::npos || lower == "ref_imgs";
+  // Every picture field is called ...sprite... or ...texture... (a material's, a camera's
+  // target) except the damage flash's list and the level looks' tree textures.
+  return lower.find("sprite") != std::string::npos || lower.find("texture") != std::string::npos ||
+         lower == "ref_imgs" || lower == "ref_trees_textrs";
 }
 
 /// Object paths of a scene or template, to tell a list of objects ("mission_Sprites") from a

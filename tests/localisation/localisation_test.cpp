@@ -23,9 +23,10 @@
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/arabic.h"
 #include "play/Sound_Controller.h"
+#include "platform/scene_render/components.h"
+#include "platform/scene_render/material.h"
 #include "play/UIController.h"
 #include "play/level_banner.h"
-#include "scenery/Surface_Material.h"
 #include "support/game_fixture.h"
 
 namespace hf::test {
@@ -114,14 +115,14 @@ TEST(LanguageTables, EveryTableHoldsEveryKeyAndNothingElse) {
   std::set<std::string> keys;
   for (const auto& [name, value] : EnumNames<TextName>::names()) keys.insert("key_" + name);
   for (const auto& [name, value] : EnumNames<ButtonName>::names()) keys.insert("key_" + name);
-  ASSERT_EQ(keys.size(), 129u) << "97 label and 37 button names, 5 of them shared";
+  ASSERT_EQ(keys.size(), 130u) << "97 label and 38 button names, 5 of them shared";
   // The HUD writes a few texts by key itself: the goal of each hunt, the level won, the reasons
   // a level is lost.
   for (int32_t animal = 0; !LevelBanner::goal_key(animal).empty(); ++animal)
     keys.insert(std::string(LevelBanner::goal_key(animal)));
   keys.insert(LevelBanner::kClearKey);
   for (const char* reason : {"time", "health", "called"}) keys.insert(std::string(UIController::fail_reason_key(reason)));
-  ASSERT_EQ(keys.size(), 129u + 11u + 1u + 2u) << "eleven goals, the level won, two new reasons (and faild)";
+  ASSERT_EQ(keys.size(), 130u + 11u + 1u + 2u) << "eleven goals, the level won, two new reasons (and faild)";
 
   const LanguageDataResult english = load_language_data(shipped_locales(), "en");
   ASSERT_TRUE(english.data) << english.error;
@@ -451,10 +452,10 @@ TEST_F(Localised, SceneryLooksFollowTheLevelAndTheCar) {
   } levels[] = {{1, 0}, {2, 1}, {9, 0}, {10, 0}, {11, 1}, {0, 1}, {-3, 1}};
   for (const Case& c : levels) EXPECT_EQ(Change_Texture::level_set(c.level), c.first_look) << c.level;
 
-  clear_surface_materials();
+  scene::clear_materials();
   auto place = [&](Change_Texture::object_name kind) {
     SceneObject* o = engine().create_object("Scenery");
-    auto* renderer = o->add_component<Surface_Renderer>();
+    auto* renderer = o->add_component<scene::MeshRenderer>();
     auto* look = o->add_component<Change_Texture>();
     look->ref_ojbect_name = kind;
     look->ref_trees_M = "trees";
@@ -466,13 +467,13 @@ TEST_F(Localised, SceneryLooksFollowTheLevelAndTheCar) {
   };
   Game_Controller::Instance().selected_Level = 11;
   Game_Controller::Instance().active_Car_no = 2;
-  Surface_Renderer* terrain = place(Change_Texture::object_name::terrain);
-  Surface_Renderer* box = place(Change_Texture::object_name::woodbox);
-  Surface_Renderer* grass = place(Change_Texture::object_name::grass);
-  Surface_Renderer* weed = place(Change_Texture::object_name::weed);  // no weed materials: a warning
+  scene::MeshRenderer* terrain = place(Change_Texture::object_name::terrain);
+  scene::MeshRenderer* box = place(Change_Texture::object_name::woodbox);
+  scene::MeshRenderer* grass = place(Change_Texture::object_name::grass);
+  scene::MeshRenderer* weed = place(Change_Texture::object_name::weed);  // no weed materials: a warning
   frames(1);
   EXPECT_EQ(terrain->material, "ground_b");
-  EXPECT_EQ(surface_material("trees").main_texture, "trees_autumn");
+  EXPECT_EQ(scene::material("trees").main_texture, "trees_autumn");
   EXPECT_EQ(box->material, "box_b");
   EXPECT_EQ(grass->material, "grass_b");
   EXPECT_EQ(weed->material, "");

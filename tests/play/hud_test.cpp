@@ -354,8 +354,9 @@ TEST_F(CompletePanel, AtLevelFiveTheSecondUnlockRaisesTheLevelsWithOrWithoutTheS
       panel_obj->add_component<GameCompletePanel>();
     }
     panel_obj->set_active(true);
-    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "shown: the next mission opens";
+    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 1) << "nothing is stored before the pay-out";
     frames(1);
+    EXPECT_EQ(prefs().get_int("UnlockedMissions", -1), 2) << "the next mission opens with the pay-out";
     EXPECT_EQ(prefs().get_int("Mission1Levels", -1), 6) << "level 6 opens with the next mission";
     EXPECT_EQ(prefs().get_int("Gold", -1), 57);
     EXPECT_EQ(engine().time_scale(), 0.0f);

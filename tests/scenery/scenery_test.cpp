@@ -12,7 +12,7 @@
 #include "scenery/MoveTargetss.h"
 #include "scenery/MultipleAnimations.h"
 #include "scenery/Rotate_Object.h"
-#include "scenery/Surface_Material.h"
+#include "platform/scene_render/components.h"
 #include "scenery/change_Material.h"
 #include "scenery/moveforward.h"
 #include "support/game_fixture.h"
@@ -95,7 +95,7 @@ TEST_F(Scenery, RotorsTurnAboutTheirOwnAxes) {
 
 TEST_F(Scenery, MoversStopWithGameTime) {
   SceneObject* arrow = engine().create_object("Arrow");
-  auto* renderer = arrow->add_component<Surface_Renderer>();
+  auto* renderer = arrow->add_component<scene::MeshRenderer>();
   arrow->add_component<ArrowMove>()->rend = renderer;
   SceneObject* walker = engine().create_object("Walker");
   walker->add_component<moveforward>()->isrunning = false;
@@ -165,15 +165,15 @@ TEST_F(Scenery, LightsBlinkTogetherOnGameTime) {
 TEST_F(Scenery, AModelPicksOneOfItsMaterials) {
   auto model = [&](std::vector<std::string> materials) {
     SceneObject* o = engine().create_object("Zebra");
-    auto* skin = o->add_component<Surface_Renderer>();
-    skin->skinned = true;
+    auto* skin = o->add_component<scene::MeshRenderer>();
+    skin->model = "zebra";
     o->add_component<change_Material>()->ref_matType = std::move(materials);
     return skin;
   };
-  Surface_Renderer* single = model({"zebra_a"});
-  std::vector<Surface_Renderer*> herd;
+  scene::MeshRenderer* single = model({"zebra_a"});
+  std::vector<scene::MeshRenderer*> herd;
   for (int i = 0; i < 60; ++i) herd.push_back(model({"a", "b", "c"}));
-  Surface_Renderer* none = model({});
+  scene::MeshRenderer* none = model({});
   frames(1);
   EXPECT_EQ(single->material, "zebra_a");
   std::map<std::string, int> looks;

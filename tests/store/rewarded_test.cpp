@@ -104,7 +104,8 @@ TEST_F(Rewarded, OffAndroidTheVideoFailsAtOnceAndNothingIsPaid) {
   tap(std::string(kPacks) + "/Pack3/Watch");
   run(1.0);
   EXPECT_EQ(gold(), 0);
-  EXPECT_TRUE(bridge_.calls().empty());
+  // The menu's Admob object asks for its screen orientation when it first runs; no ad is asked for.
+  for (const JavaCall& call : bridge_.calls()) EXPECT_EQ(call.method, "setOrientation");
 }
 
 TEST_F(Rewarded, AVideoThatCannotBeHadSaysSoForAWhile) {

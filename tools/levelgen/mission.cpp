@@ -873,6 +873,33 @@ J car_camera() {
   return o;
 }
 
+// The helicopter's body, and its rotors on objects of their own that spin them: the main rotor
+// about its mast (a "heli" spin is about the object's z, so its object stands z up), the tail
+// rotor about its axle. `base` is where the model's ground point goes in `parent`.
+void add_helicopter_model(J& parent, const std::string& parent_path, glm::vec3 base) {
+  // Where the model's rotors turn, in its own space (art/vehicles.cpp).
+  constexpr glm::vec3 kRotorHub{0.0f, 3.2f, 0.0f};
+  constexpr glm::vec3 kTailHub{0.2f, 2.5f, -6.9f};
+  J body = object("Body");
+  at(body, base);
+  component(body, "MeshRenderer", J{{"model", "helicopter"}, {"hidden_parts", J::array({"rotor", "tail_rotor"})}});
+  child(parent, std::move(body));
+  J rotor = object("Rotor");
+  at(rotor, base + kRotorHub);
+  turned(rotor, {-90.0f, 0.0f, 0.0f});
+  component(rotor, "Rotate_Object", J{{"Object", parent_path + "/Rotor"}, {"ref_ojbect_type", "heli"}});
+  J blades = object("Blades");
+  turned(blades, {90.0f, 0.0f, 0.0f});
+  component(blades, "MeshRenderer", J{{"model", "helicopter"}, {"part", "rotor"}});
+  child(rotor, std::move(blades));
+  child(parent, std::move(rotor));
+  J tail = object("TailRotor");
+  at(tail, base + kTailHub);
+  component(tail, "Rotate_Object", J{{"Object", parent_path + "/TailRotor"}, {"ref_ojbect_type", "rarefan"}});
+  component(tail, "MeshRenderer", J{{"model", "helicopter"}, {"part", "tail_rotor"}});
+  child(parent, std::move(tail));
+}
+
 J helicopter() {
   const std::string g = paths::kGameplay;
   J o = object(paths::kHeli);
@@ -883,10 +910,7 @@ J helicopter() {
               {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))},
               {"rotor_sound", std::string(paths::kHeliCamera)}});
   component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});
-  J body = object("Body");
-  at(body, {0.0f, -1.2f, 0.0f});
-  component(body, "MeshRenderer", J{{"model", "helicopter"}});
-  child(o, std::move(body));
+  add_helicopter_model(o, paths::kHeli, {0.0f, -1.2f, 0.0f});
   J seat = object("Seat");
   at(seat, {0.55f, -0.7f, 0.6f});
   child(o, std::move(seat));
@@ -994,6 +1018,8 @@ J mission_scene(int mission, const Templates& templates) {
   J objects = J::array();
   // Kept only when this scene is the first loaded (a direct start); otherwise the splash's
   // copies survive and these remove themselves.
+  // First, so every material is defined before any scenery's look is chosen.
+  objects.push_back(level_materials());
   objects.push_back(managers_settings());
   objects.push_back(managers_sound());
   objects.push_back(sun(mission));

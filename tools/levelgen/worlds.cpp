@@ -161,6 +161,8 @@ J point_group(std::string_view name, const std::vector<glm::vec3>& points, std::
   return root;
 }
 
+void add_level_look(J& o, std::string_view what);
+
 J terrain_object(const Ground& g) {
   const hf::art::TerrainDesc& d = g.desc;
   J o = object("Terrain");
@@ -193,6 +195,7 @@ J terrain_object(const Ground& g) {
       for (int v : {a, c, b, a, e, c}) triangles.push_back(v);
     }
   component(o, "Collider", J{{"shape", "mesh"}, {"vertices", std::move(vertices)}, {"triangles", std::move(triangles)}});
+  add_level_look(o, "terrain");
   return o;
 }
 
@@ -222,6 +225,21 @@ void add_bird_song(J& tree, int index) {
                                     {"min_interval", 5.0}, {"max_interval", 14.0}});
 }
 
+// The level's look (Change_Texture): odd levels and level 10 in spring, the others dry. The
+// terrain also retextures the trees' shared material; grass and bushes take their own.
+void add_level_look(J& o, std::string_view what) {
+  if (what == "terrain") {
+    component(o, "Change_Texture",
+              J{{"ref_ojbect_name", "terrain"}, {"ref_trees_M", kTreeMaterial},
+                {"ref_trees_textrs", J::array({"trees_spring", "trees_dry"})},
+                {"terrain_m", J::array({"ground_spring", "ground_dry"})}});
+  } else if (what == "grass") {
+    component(o, "Change_Texture", J{{"ref_ojbect_name", "grass"}, {"grass_m", J::array({"grass_spring", "grass_dry"})}});
+  } else if (what == "bush") {
+    component(o, "Change_Texture", J{{"ref_ojbect_name", "weed"}, {"weed_m", J::array({"weed_spring", "weed_dry"})}});
+  }
+}
+
 J scenery(const Ground& g, Placer& placer, Rng& rng, glm::vec2 start) {
   J root = object("Scenery");
   struct Kind {
@@ -246,9 +264,12 @@ J scenery(const Ground& g, Placer& placer, Rng& rng, glm::vec2 start) {
       J o = object(fmt::format("{}{:02}", k.prefix, i + 1));
       at(o, pos);
       turned(o, {0.0f, std::round(rng.range(0.0f, 360.0f)), 0.0f});
-      component(o, "MeshRenderer", J{{"model", k.model}, {"seed", seed}});
-      if (i < kSingingTrees && (std::string_view(k.model) == "pine" || std::string_view(k.model) == "broadleaf"))
-        add_bird_song(o, i);
+      const bool tree = std::string_view(k.model) == "pine" || std::string_view(k.model) == "broadleaf";
+      J look{{"model", k.model}, {"seed", seed}};
+      if (tree) look["material"] = kTreeMaterial;
+      component(o, "MeshRenderer", std::move(look));
+      add_level_look(o, k.model);
+      if (i < kSingingTrees && tree) add_bird_song(o, i);
       const hf::art::Bounds b = bounds_of(k.model, seed);
       if (!b.empty) {
         const glm::vec3 size = b.size();
@@ -362,6 +383,79 @@ J circling_birds(const std::string& path, glm::vec3 centre, Rng& rng) {
   return root;
 }
 
+// A guiding arrow on the ground ahead of the start, pointing the way to the animals: chevrons
+// that scroll forward (ArrowMove), laid along the ground's slope.
+J guiding_arrow(const Ground& g, const std::string& path, glm::vec2 start, glm::vec2 towards) {
+  constexpr float kAhead = 15.0f, kLength = 5.0f, kWidth = 1.2f, kLift = 0.12f;
+  const glm::vec2 dir = glm::normalize(towards - start);
+  const glm::vec2 side{dir.y, -dir.x};
+  const glm::vec2 centre = start + dir * kAhead;
+  const float rise = g.height(centre.x + dir.x * kLength * 0.5f, centre.y + dir.y * kLength * 0.5f) -
+                     g.height(centre.x - dir.x * kLength * 0.5f, centre.y - dir.y * kLength * 0.5f);
+  const float lean = g.height(centre.x + side.x * kWidth * 0.5f, centre.y + side.y * kWidth * 0.5f) -
+                     g.height(centre.x - side.x * kWidth * 0.5f, centre.y - side.y * kWidth * 0.5f);
+  J o = object("GuideArrow");
+  at(o, g.on(centre) + glm::vec3(0.0f, kLift, 0.0f));
+  turned(o, {std::round(-glm::degrees(std::atan2(rise, kLength))), std::round(glm::degrees(std::atan2(dir.x, dir.y))),
+             std::round(glm::degrees(std::atan2(lean, kWidth)))});
+  component(o, "MeshRenderer", J{{"primitive", "plane"}, {"size", vec(glm::vec3(kWidth, 1.0f, kLength))}, {"color", colour(0xFFFFFF)},
+                                 {"material", "guide_arrow"}, {"cast_shadows", false}});
+  component(o, "ArrowMove", J{{"scrollSpeed", -0.5}, {"rend", path + "/GuideArrow"}});
+  return o;
+}
+
+// A hawk that circles high over where the animals gather: it keeps flying ahead (moveforward)
+// while turning towards a point in the sky (MoveTargetss), which bends its way into a circle
+// of about v / (RotationSpeed x 90 degrees) = 20 m.
+J hawk(const Ground& g, const std::string& path, glm::vec2 over) {
+  constexpr float kHeight = 32.0f, kRadius = 20.0f;
+  J root = object("Hawk");
+  J centre = object("Centre");
+  at(centre, g.on(over) + glm::vec3(0.0f, kHeight, 0.0f));
+  child(root, std::move(centre));
+  J bird = object("Bird");
+  at(bird, g.on(over) + glm::vec3(kRadius, kHeight, 0.0f));
+  component(bird, "MeshRenderer", J{{"model", "bird"}, {"seed", 3}, {"clip", "walk"}});
+  component(bird, "moveforward", J{{"isrunning", true}});
+  component(bird, "MoveTargetss", J{{"Target", path + "/Hawk/Centre"}, {"RotationSpeed", 0.13}});
+  child(root, std::move(bird));
+  return root;
+}
+
+// Two crates of supplies behind the start, out of the car's way, whose wood follows the car
+// picked (Change_Texture), with three tins on the bigger one to shoot at (the kit's FpsTarget:
+// a tin falls to one hit).
+J supply_crates(const Ground& g, glm::vec2 start, glm::vec2 towards) {
+  const glm::vec2 dir = glm::normalize(towards - start);
+  const glm::vec2 side{dir.y, -dir.x};
+  const float yaw = std::round(glm::degrees(std::atan2(dir.x, dir.y)));
+  J root = object("Supplies");
+  const struct {
+    const char* name;
+    float along, across, size;
+  } crates[] = {{"Crate1", -4.0f, -3.6f, 0.9f}, {"Crate2", -5.1f, -3.3f, 0.7f}};
+  for (const auto& c : crates) {
+    const glm::vec2 p = start + dir * c.along + side * c.across;
+    // Sunk by a twentieth, so no gap shows on a slope.
+    J o = box(c.name, g.on(p) + glm::vec3(0.0f, c.size * 0.45f, 0.0f), glm::vec3(c.size), 0xB08250);
+    turned(o, {0.0f, yaw + 12.0f, 0.0f});
+    add_obstacle(o, glm::vec3(0.0f), glm::vec3(c.size));
+    component(o, "Change_Texture", J{{"ref_ojbect_name", "woodbox"}, {"woodbox_m", J::array({"crate_fresh", "crate_worn"})}});
+    child(root, std::move(o));
+  }
+  constexpr glm::vec3 kTin{0.1f, 0.16f, 0.1f};
+  const glm::vec2 top = start + dir * crates[0].along + side * crates[0].across;
+  const float lid = g.height(top.x, top.y) + crates[0].size * 0.95f;
+  for (int k = 0; k < 3; ++k) {
+    const glm::vec2 p = top + side * (static_cast<float>(k - 1) * 0.28f);
+    J tin = box(fmt::format("Tin{}", k + 1), {p.x, lid + kTin.y * 0.5f, p.y}, kTin, k == 1 ? 0xB8BCC0 : 0xB0352A);
+    component(tin, "Collider", J{{"shape", "box"}, {"size", vec(kTin)}});
+    component(tin, "FpsTarget", J{{"health", 1.0}, {"destroy_when_dead", true}});
+    child(root, std::move(tin));
+  }
+  return root;
+}
+
 void collect_paths(const J& node, const std::string& prefix, std::set<std::string>& out) {
   if (!node.contains("children")) return;
   for (const J& c : node["children"]) {
@@ -422,6 +516,22 @@ J inline_template(const J& templ, const std::string& name, const std::string& pa
   for (auto it = templ.begin(); it != templ.end(); ++it)
     if (it.key() != "name" && it.key() != "comment") o[it.key()] = it.value();
   rewrite_components(o, paths, path);
+  return o;
+}
+
+J level_materials() {
+  const auto tint = [](const char* name, uint32_t rgb) { return J{{"name", name}, {"color", colour(rgb)}}; };
+  // A tree texture's texels are a metre across: the leaves' faces take one each, uncut.
+  J trees{{"name", kTreeMaterial}, {"main_texture", "trees_spring"}, {"texture_metres", 16.0}};
+  J arrow{{"name", "guide_arrow"}, {"main_texture", "arrow_chevrons"}, {"texture_metres", 1.2}};
+  J o = object("Materials");
+  component(o, "MaterialLibrary",
+            J{{"materials", J::array({trees, arrow, tint("ground_spring", 0xFFFFFF), tint("ground_dry", 0xF0D8A8),
+                                      tint("grass_spring", 0xFFFFFF), tint("grass_dry", 0xE8C878),
+                                      tint("weed_spring", 0xFFFFFF), tint("weed_dry", 0xD8B888),
+                                      tint("crate_fresh", 0xFFFFFF), tint("crate_worn", 0x9A8470),
+                                      tint("deer_fawn", 0xFFFFFF), tint("deer_russet", 0xE8A078),
+                                      tint("deer_grey", 0xB8B4AC)})}});
   return o;
 }
 
@@ -515,6 +625,9 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
   }
   child(world, scenery(g, placer, rng, start));
   child(world, ammo_crates(g, start));
+  child(world, guiding_arrow(g, w.path, start, meet));
+  child(world, hawk(g, w.path, meet));
+  child(world, supply_crates(g, start, meet));
   w.object = std::move(world);
   return w;
 }

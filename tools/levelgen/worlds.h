@@ -37,6 +37,13 @@ struct World {
   glm::vec3 start_position{0.0f};
 };
 
+/// The shared material of every level's trees; the terrain's Change_Texture retextures it.
+inline constexpr const char* kTreeMaterial = "trees";
+
+/// The materials the levels' scenery names (the trees, the two looks of the ground, grass,
+/// bushes and crates, the guiding arrow, the deer's coats), as one MaterialLibrary object.
+J level_materials();
+
 hf::art::TerrainDesc ground_of(const LevelPlan& plan);
 World build_world(const LevelPlan& plan, const Templates& templates);
 /// The LevelMeta object for a world.

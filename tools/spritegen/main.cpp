@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
 
   std::vector<spritegen::Recipe> recipes;
   for (auto group : {spritegen::model_recipes, spritegen::flat_recipes, spritegen::badge_recipes, spritegen::scene_recipes,
-                     spritegen::hud_recipes, spritegen::widget_recipes})
+                     spritegen::hud_recipes, spritegen::title_recipes, spritegen::surface_recipes,
+                     spritegen::widget_recipes})
     for (spritegen::Recipe& r : group()) recipes.push_back(std::move(r));
   std::sort(recipes.begin(), recipes.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   if (list) {

@@ -41,6 +41,8 @@ std::vector<Recipe> badge_recipes();    ///< The language badges.
 std::vector<Recipe> scene_recipes();    ///< Mission landscapes and the cross-promotion placeholders.
 std::vector<Recipe> hud_recipes();      ///< The in-level HUD: scope, hit marker, damage flashes, counter icons.
 std::vector<Recipe> widget_recipes();   ///< Nine-sliced buttons, tabs, panels, bars; icons; touch sticks.
+std::vector<Recipe> title_recipes();    ///< The main menu's title, one per language.
+std::vector<Recipe> surface_recipes();  ///< Textures that materials lay over models.
 
 // --- The shared look -------------------------------------------------------------------------
 

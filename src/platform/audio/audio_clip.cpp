@@ -20,6 +20,29 @@ struct WavBuffer {
   ~WavBuffer() { SDL_FreeWAV(data); }
 };
 
+// SDL allocates what a RIFF chunk declares before reading it: a few bytes claiming a 4 GB data
+// chunk would take 4 GB. A chunk longer than what is left of the file is refused first.
+// Returns what is wrong, or empty.
+std::string overlong_riff_chunk(std::span<const uint8_t> bytes) {
+  constexpr size_t kChunkHeader = 8;  // id, size
+  // "RIFF", size, "WAVE", then the chunks; SDL also takes a file that starts at "WAVE".
+  size_t first = 0;
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0) first = 12;
+  else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "WAVE", 4) == 0) first = 4;
+  else return {};
+  for (size_t pos = first; pos + kChunkHeader <= bytes.size();) {
+    const uint32_t length = uint32_t{bytes[pos + 4]} | uint32_t{bytes[pos + 5]} << 8 | uint32_t{bytes[pos + 6]} << 16 |
+                            uint32_t{bytes[pos + 7]} << 24;
+    const size_t left = bytes.size() - pos - kChunkHeader;
+    if (length > left) {
+      const std::string id(reinterpret_cast<const char*>(&bytes[pos]), 4);
+      return fmt::format("its \"{}\" chunk declares {} bytes, but only {} follow", id, length, left);
+    }
+    pos += kChunkHeader + length + (length & 1);  // chunks are padded to an even size
+  }
+  return {};
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sample_rate, int channels)
@@ -47,6 +70,8 @@ ClipLoadResult decode_wav(std::span<const uint8_t> bytes, std::string name, std:
   if (bytes.size() > kMaxFileBytes) {
     return {nullptr, fmt::format("{}: {} bytes is too large for a sound clip", origin, bytes.size())};
   }
+  if (const std::string why = overlong_riff_chunk(bytes); !why.empty())
+    return {nullptr, fmt::format("{}: not a readable WAV file ({})", origin, why)};
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (rw == nullptr) return {nullptr, fmt::format("{}: {}", origin, SDL_GetError())};
 

@@ -51,12 +51,33 @@ void Component::stop_all_routines() { engine().stop_routines(*this); }
 bool Component::call_method(std::string_view method, const Value& arg) {
   const MethodInfo* m = type_->method(method);
   if (m == nullptr) return false;
+  if (m->params.size() > 1) {
+    spdlog::error("{} ({}).{} takes {}; one value cannot fill them, so it was not called", owner_->path(),
+                  type_->name, method, m->signature());
+    return true;
+  }
+  guarded_call(method, [&] { m->call(*this, arg); });
+  return true;
+}
+
+bool Component::call_method(std::string_view method, std::span<const Value> args) {
+  const MethodInfo* m = type_->method(method);
+  if (m == nullptr) return false;
+  if (args.size() != m->params.size()) {
+    spdlog::error("{} ({}).{} takes {}, but {} values came; it was not called", owner_->path(), type_->name, method,
+                  m->signature(), args.size());
+    return true;
+  }
+  guarded_call(method, [&] { m->call_with(*this, args); });
+  return true;
+}
+
+void Component::guarded_call(std::string_view method, const std::function<void()>& call) {
   try {
-    m->call(*this, arg);
+    call();
   } catch (const std::exception& e) {
     spdlog::error("{} ({}).{} failed: {}", owner_->path(), type_->name, method, e.what());
   }
-  return true;
 }
 
 }  // namespace hf

@@ -11,6 +11,8 @@
 // Delayed calls and routines it starts belong to it and are dropped with it.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,8 +61,13 @@ class Component {
   void stop_all_routines();
 
   /// Calls a registered method by name now (what buttons and messages use). False if the type
-  /// has no such method.
+  /// has no such method. A method of several parameters is not called (and that is logged):
+  /// one value cannot fill them; use the form below.
   bool call_method(std::string_view method, const Value& arg = {});
+  /// Calls a registered method with one value per parameter (an ad plug-in's events). When the
+  /// count differs from the method's, nothing is called and the log names both. False if the
+  /// type has no such method.
+  bool call_method(std::string_view method, std::span<const Value> args);
 
   detail::HandleTable::Handle handle() const { return handle_; }
 
@@ -74,6 +81,9 @@ class Component {
   virtual void on_destroyed() {}
 
  private:
+  /// Runs a named method's call, logging what it throws with the object and the method.
+  void guarded_call(std::string_view method, const std::function<void()>& call);
+
   friend class Engine;
   friend class SceneObject;
   friend class SceneLoader;

@@ -125,6 +125,8 @@ class Engine {
   std::optional<std::filesystem::path> scene_file(std::string_view name) const;
   /// Checks a scene file without loading it.
   SceneLoadResult check_scene(std::string_view name);
+  /// Checks scene data without loading it; `file` names it in messages (tests, the fuzzer).
+  SceneLoadResult check_scene_json(const Json& scene, const std::string& file);
 
   // ---- services of the frame
   Random& random() { return random_; }

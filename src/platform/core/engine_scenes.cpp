@@ -1,11 +1,10 @@
 // Scenes and templates: finding their files, checking them, and swapping the active scene.
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <spdlog/spdlog.h>
 
+#include "platform/core/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_loader.h"
 
@@ -27,20 +26,14 @@ std::optional<std::filesystem::path> find_file(const std::vector<std::filesystem
 }
 
 bool read_json_file(const std::filesystem::path& path, Json& out, std::vector<LoadError>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back({path.string(), "", "", "cannot be read"});
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    errors.push_back({path.string(), "", "", std::string("is not valid JSON: ") + e.what()});
-    return false;
-  }
-  return true;
+  DataFileRead file = read_data_file(path);
+  std::string error = file.error.empty() ? parse_json(file.bytes, path.string(), out) : file.error;
+  if (error.empty()) return true;
+  // The messages start with the file's name already; LoadError adds it again in front.
+  const std::string prefix = path.string() + ": ";
+  if (error.starts_with(prefix)) error.erase(0, prefix.size());
+  errors.push_back({path.string(), "", "", error});
+  return false;
 }
 
 const std::set<std::string> kSceneKeys = {"name", "objects", "templates", "comment"};
@@ -151,19 +144,24 @@ SceneLoadResult Engine::check_scene(std::string_view name) {
   }
   Json scene;
   if (!read_json_file(*path, scene, r.errors)) return r;
+  return check_scene_json(scene, path->string());
+}
+
+SceneLoadResult Engine::check_scene_json(const Json& scene, const std::string& file) {
+  SceneLoadResult r;
   // Checking alone must not disturb the running scene's templates.
   auto saved = std::move(scene_templates_);
   scene_templates_.clear();
   std::unordered_map<std::string, std::unique_ptr<Template>> pending;
   if (scene.is_object() && scene.contains("templates") && scene["templates"].is_object())
     for (auto it = scene["templates"].begin(); it != scene["templates"].end(); ++it)
-      pending[it.key()] = std::make_unique<Template>(Template{it.key(), path->string(), it.value()});
+      pending[it.key()] = std::make_unique<Template>(Template{it.key(), file, it.value()});
   check_templates(pending, r.errors);
   if (scene.is_object() && scene.contains("objects")) {
-    SceneLoader loader(*this, path->string(), scene["objects"], false, &pending);
+    SceneLoader loader(*this, file, scene["objects"], false, &pending);
     loader.check(r.errors);
   } else {
-    r.errors.push_back({path->string(), "", "objects", "missing"});
+    r.errors.push_back({file, "", "objects", "missing"});
   }
   scene_templates_ = std::move(saved);
   r.ok = r.errors.empty();

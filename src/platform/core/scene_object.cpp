@@ -73,13 +73,21 @@ Component* SceneObject::add_component(const TypeInfo& type) {
 }
 
 int SceneObject::send_message(std::string_view method, const Value& arg) {
+  return deliver(method, [&](Component& c) { c.call_method(method, arg); });
+}
+
+int SceneObject::send_message(std::string_view method, std::span<const Value> args) {
+  return deliver(method, [&](Component& c) { c.call_method(method, args); });
+}
+
+int SceneObject::deliver(std::string_view method, const std::function<void(Component&)>& call) {
   int received = 0;
   // Index loop: a receiver may add components.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->destroyed()) continue;
     if (c->type().method(method) == nullptr) continue;
-    c->call_method(method, arg);
+    call(*c);
     ++received;
   }
   return received;

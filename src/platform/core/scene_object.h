@@ -3,7 +3,9 @@
 // behaviour (the component pattern). Objects belong to the engine; game code holds them
 // through `ObjectRef` or briefly through raw pointers within one call.
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,8 @@ class SceneObject {
   /// Calls the method named `method` with `arg` on every component of this object that has one
   /// registered. Returns how many received it; no receiver is fine.
   int send_message(std::string_view method, const Value& arg = {});
+  /// The same with one value per parameter of the method (see Component::call_method).
+  int send_message(std::string_view method, std::span<const Value> args);
 
   ObjectRef ref() { return ObjectRef(this); }
   detail::HandleTable::Handle handle() const { return handle_; }
@@ -77,6 +81,7 @@ class SceneObject {
   friend class SceneLoader;
   SceneObject(Engine& engine, std::string name);
   void refresh_active(bool parent_active);
+  int deliver(std::string_view method, const std::function<void(Component&)>& call);
 
   Engine* engine_;
   std::string name_;

@@ -23,6 +23,20 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
   return it == methods.end() ? nullptr : &it->second;
 }
 
+void MethodInfo::call(Component& self, const Value& arg) const {
+  if (params.empty()) {
+    call_with(self, {});
+  } else {
+    call_with(self, std::span<const Value>(&arg, 1));
+  }
+}
+
+std::string MethodInfo::signature() const {
+  std::string s;
+  for (const std::string& p : params) s += (s.empty() ? "" : ", ") + p;
+  return s.empty() ? "no arguments" : s;
+}
+
 bool TypeInfo::is_a(std::type_index t) const {
   if (t == type) return true;
   for (const auto& b : bases)
@@ -182,6 +196,11 @@ bool read_float(const Json& j, float& out, LoadContext& ctx) {
     const double v = j.get<double>();
     if (!std::isfinite(v)) {
       ctx.error("number is not finite");
+      return false;
+    }
+    // Converting a double past float range is undefined, and in practice an infinite speed.
+    if (std::abs(v) > std::numeric_limits<float>::max()) {
+      ctx.error(fmt::format("{} does not fit a 32-bit float", v));
       return false;
     }
     out = static_cast<float>(v);

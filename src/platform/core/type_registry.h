@@ -18,10 +18,13 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -49,8 +52,18 @@ struct FieldInfo {
 
 struct MethodInfo {
   std::string name;
-  std::function<void(Component& self, const Value& arg)> call;
-  std::string arg_type;  ///< "none", "int", "float", "string" or "bool".
+  /// Calls the method with one value per parameter, in order. [Limit: args.size() == params.size()]
+  std::function<void(Component& self, std::span<const Value> args)> call_with;
+  std::vector<std::string> params;  ///< Each parameter's kind: "int", "float", "string" or "bool".
+  /// "none", the kind of the one parameter, or "several" for methods of two or more (which only
+  /// a call with every argument can reach: a binding or a delayed call carries one value).
+  std::string arg_type;
+
+  /// The one-value form that buttons, delayed calls and messages use: no parameter ignores
+  /// `arg`, one takes it (none reads as 0, "" or false). [Limit: params.size() <= 1]
+  void call(Component& self, const Value& arg) const;
+  /// "string, string, bool": the parameters for messages.
+  std::string signature() const;
 };
 
 struct TypeInfo {
@@ -344,28 +357,17 @@ class Reflect {
     return *this;
   }
 
-  Reflect& method(std::string name, void (T::*fn)()) {
-    return add_method(std::move(name), "none", [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); });
-  }
-  Reflect& method(std::string name, void (T::*fn)(int32_t)) {
-    return add_method(std::move(name), "int",
-                      [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(value_as_int(v)); });
-  }
-  Reflect& method(std::string name, void (T::*fn)(float)) {
-    return add_method(std::move(name), "float",
-                      [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(value_as_float(v)); });
-  }
-  Reflect& method(std::string name, void (T::*fn)(bool)) {
-    return add_method(std::move(name), "bool",
-                      [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(value_as_bool(v)); });
-  }
-  Reflect& method(std::string name, void (T::*fn)(std::string)) {
-    return add_method(std::move(name), "string",
-                      [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(value_as_string(v)); });
-  }
-  Reflect& method(std::string name, void (T::*fn)(const std::string&)) {
-    return add_method(std::move(name), "string",
-                      [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(value_as_string(v)); });
+  Reflect& method(std::string name, void (T::*fn)()) { return add_typed(std::move(name), fn); }
+  Reflect& method(std::string name, void (T::*fn)(int32_t)) { return add_typed(std::move(name), fn); }
+  Reflect& method(std::string name, void (T::*fn)(float)) { return add_typed(std::move(name), fn); }
+  Reflect& method(std::string name, void (T::*fn)(bool)) { return add_typed(std::move(name), fn); }
+  Reflect& method(std::string name, void (T::*fn)(std::string)) { return add_typed(std::move(name), fn); }
+  Reflect& method(std::string name, void (T::*fn)(const std::string&)) { return add_typed(std::move(name), fn); }
+  /// Methods of two or more parameters, each an int32_t, float, bool or string (what an ad
+  /// plug-in's events carry); reached by Component::call_method with every argument.
+  template <class A1, class A2, class... Rest>
+  Reflect& method(std::string name, void (T::*fn)(A1, A2, Rest...)) {
+    return add_typed(std::move(name), fn);
   }
 
   static int32_t value_as_int(const Value& v);
@@ -374,8 +376,39 @@ class Reflect {
   static std::string value_as_string(const Value& v);
 
  private:
-  Reflect& add_method(std::string name, const char* arg, std::function<void(Component&, const Value&)> call) {
-    if (methods_) (*methods_)[name] = MethodInfo{name, std::move(call), arg};
+  template <class P>
+  struct Param {
+    using Plain = std::remove_cvref_t<P>;
+    static_assert(std::is_same_v<Plain, int32_t> || std::is_same_v<Plain, float> || std::is_same_v<Plain, bool> ||
+                      std::is_same_v<Plain, std::string>,
+                  "a named method's parameters are int32_t, float, bool or std::string");
+    static constexpr const char* kind() {
+      if constexpr (std::is_same_v<Plain, int32_t>) return "int";
+      else if constexpr (std::is_same_v<Plain, float>) return "float";
+      else if constexpr (std::is_same_v<Plain, bool>) return "bool";
+      else return "string";
+    }
+    static Plain read(const Value& v) {
+      if constexpr (std::is_same_v<Plain, int32_t>) return value_as_int(v);
+      else if constexpr (std::is_same_v<Plain, float>) return value_as_float(v);
+      else if constexpr (std::is_same_v<Plain, bool>) return value_as_bool(v);
+      else return value_as_string(v);
+    }
+  };
+
+  template <class... A>
+  Reflect& add_typed(std::string name, void (T::*fn)(A...)) {
+    if (!methods_) return *this;
+    MethodInfo info;
+    info.name = name;
+    info.params = {Param<A>::kind()...};
+    info.arg_type = info.params.empty() ? "none" : info.params.size() == 1 ? info.params.front() : "several";
+    info.call_with = [fn](Component& c, std::span<const Value> args) {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        (static_cast<T&>(c).*fn)(Param<A>::read(I < args.size() ? args[I] : Value{})...);
+      }(std::index_sequence_for<A...>{});
+    };
+    (*methods_)[name] = std::move(info);
     return *this;
   }
   std::vector<FieldInfo>& fields_;

@@ -63,6 +63,12 @@ void set_process_spawner(ProcessSpawner spawner) {
 }
 
 bool open_url(const std::string& url) {
+  // A NUL would cut the link short where it becomes a C string: the opener would be handed
+  // "https://exa" of "https://exa\0mple.org/", a link nobody sent.
+  if (const size_t nul = url.find('\0'); nul != std::string::npos) {
+    spdlog::warn("open_url: refused a link with a NUL byte after '{}'", url.substr(0, nul));
+    return false;
+  }
   UrlHandler handler;
   {
     std::lock_guard lock(g_mutex);

@@ -18,8 +18,9 @@ using UrlHandler = std::function<bool(const std::string& url)>;
 void set_url_handler(UrlHandler handler);
 
 /// Asks the system to open `url`, passed on unchanged (an empty link included). Returns false
-/// when nothing could be started. A link starting with '-' is refused on desktop, since
-/// xdg-open would read it as an option. Game loop or any thread; does not wait.
+/// when nothing could be started. A link holding a NUL byte is refused everywhere (as a C
+/// string it would be another, shorter link); one starting with '-' is refused on desktop,
+/// since xdg-open would read it as an option. Game loop or any thread; does not wait.
 bool open_url(const std::string& url);
 
 /// Starts a program without waiting: argv[0] is looked up in PATH, argv is its whole

@@ -14,9 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -49,6 +53,7 @@ constexpr const char* kSchemaSql =
     " value"  // no declared type: SQLite keeps each value's own storage class
     ") WITHOUT ROWID";
 constexpr const char* kSelectSql = "SELECT type, value FROM prefs WHERE key = ?1";
+constexpr const char* kSelectAllSql = "SELECT key, type, value FROM prefs";
 constexpr const char* kUpsertSql =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -77,6 +82,27 @@ struct StatementDone {
     sqlite3_clear_bindings(stmt);
   }
 };
+
+// Runs a statement that takes no bindings and yields no rows, ready to run again.
+int step_once(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc;
+}
+
+// What a player can do about a refused write, after SQLite's own words ("disk I/O error" alone
+// tells nobody that the disk is full or the file read-only).
+std::string write_advice(sqlite3* db, int rc) {
+  const int primary = rc & 0xff;
+  const int err = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT)
+    return "; the disk is full: free some space, and the next change is saved again";
+  if (primary == SQLITE_READONLY || err == EROFS || err == EACCES || err == EPERM)
+    return "; the file or its folder is read-only: make it writable, or give another file with --prefs";
+  if (primary == SQLITE_IOERR && err != 0)
+    return fmt::format("; the system said: {} (check the disk)", std::strerror(err));
+  return {};
+}
 
 bool is_damage(int rc) {
   const int primary = rc & 0xff;
@@ -228,12 +254,15 @@ Probe probe_existing(const std::string& sqlite_name, int busy_ms) {
       (rc = query_int(db, "SELECT count(*) FROM sqlite_schema", &objects)) != SQLITE_OK) {
     return fail_rc(rc, "reading the file header");
   }
-  probe.fresh = app_id == 0 && objects == 0;
+  // Only a database with nothing in it at all is taken as new: an empty one that another
+  // program has already marked with its own layout number is that program's.
+  probe.fresh = app_id == 0 && objects == 0 && version == 0;
   if (!probe.fresh && app_id != kApplicationId) {
     return finish(OpenOutcome::kFailed,
                   fmt::format("it is an SQLite database of another program (application id "
-                              "{:#x}), not a Huntfall preference store; it was left untouched",
-                              app_id));
+                              "{:#x}, layout {}), not a Huntfall preference store; it was left "
+                              "untouched",
+                              app_id, version));
   }
   if (!probe.fresh && version > kSchemaVersion) {
     return finish(OpenOutcome::kFailed,
@@ -241,7 +270,36 @@ Probe probe_existing(const std::string& sqlite_name, int busy_ms) {
                               "version reads up to {}); it was left untouched",
                               version, kSchemaVersion));
   }
+  // Our own file whose table is missing or reshaped is as unusable as a damaged one; finding
+  // out here, before a writing connection has touched it, keeps the moved-aside copy the
+  // player's bytes.
+  if (!probe.fresh) {
+    for (const char* sql : {kSelectSql, kUpsertSql, kSelectAllSql}) {
+      sqlite3_stmt* stmt = nullptr;
+      rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+      sqlite3_finalize(stmt);
+      if ((rc & 0xff) == SQLITE_ERROR) {
+        return finish(OpenOutcome::kDamaged,
+                      fmt::format("its table is missing or malformed: {}", sqlite_reason(db, rc)));
+      }
+      if (rc != SQLITE_OK) return fail_rc(rc, "reading the table layout");
+    }
+  }
   return finish(OpenOutcome::kOk, {});
+}
+
+// What stands at `path` when it is not a plain file SQLite could use, or empty.
+std::string special_file_kind(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);  // follows a symlink to what it names
+  switch (st.type()) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::socket: return "a socket";
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -249,21 +307,57 @@ Probe probe_existing(const std::string& sqlite_name, int busy_ms) {
 PrefsWriteError::PrefsWriteError(std::string key, const std::string& message)
     : std::runtime_error(message), key_(std::move(key)) {}
 
+// One row of the table as it was stored, kept exactly so that a read from memory answers what a
+// read from the file would have: a hand-edited value of the wrong kind is still reported as
+// damaged when it is read, not when the store opens.
+struct StoredValue {
+  int type = 0;                      ///< The row's type code; may be one this game never writes.
+  int storage = SQLITE_NULL;         ///< SQLite's storage class of the value.
+  std::int64_t integer = 0;          ///< SQLITE_INTEGER
+  double real = 0.0;                 ///< SQLITE_FLOAT
+  std::string text;                  ///< SQLITE_TEXT (any bytes)
+};
+
+// Keys are looked up by string_view, so a read of a literal key allocates nothing.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+using ValueTable = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
+
 struct Prefs::Impl {
   sqlite3* db = nullptr;
-  sqlite3_stmt* select = nullptr;
   sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit_stmt = nullptr;
+  sqlite3_stmt* rollback = nullptr;
   fs::path path;
   WriteObserver observer;
+  ValueTable values;
   std::set<std::pair<int, std::string>, ReportedLess> reported;  ///< Problems already logged.
-  bool read_failure_logged = false;
+
+  // The open transaction, if any: how deeply it is nested, what each key held before its first
+  // write in it (to put back on rollback), and the writes to report once it commits.
+  struct Undo {
+    std::string key;
+    std::optional<StoredValue> before;
+  };
+  struct Written {
+    std::string key;
+    ValueType type;
+    std::string text;
+  };
+  int transaction_depth = 0;
+  bool transaction_failed = false;
+  std::vector<Undo> undo;
+  std::vector<Written> unreported;
 
   Impl() = default;
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
   ~Impl() {
-    sqlite3_finalize(select);
-    sqlite3_finalize(upsert);
+    if (transaction_depth > 0 && rollback != nullptr) sqlite3_step(rollback);
+    for (sqlite3_stmt* stmt : {upsert, begin, commit_stmt, rollback}) sqlite3_finalize(stmt);
     sqlite3_close_v2(db);
   }
 
@@ -275,19 +369,56 @@ struct Prefs::Impl {
 
   static Attempt attempt_open(const fs::path& path, const std::string& sqlite_name,
                               const PrefsOptions& options, bool in_memory);
+  int load_values();
 
-  // True (with `select` on the row) when `key` holds a value of type `want`. The caller resets
-  // the statement.
-  bool find(std::string_view key, ValueType want);
+  // The value of `key` when it is stored with type `want`; logs a mismatch once.
+  const StoredValue* find(std::string_view key, ValueType want);
   // Logs a problem with one key once per requested type, so a per-frame read cannot flood the log.
   bool first_report(std::string_view key, ValueType want);
   void report_damaged(std::string_view key, ValueType want);
-  void report_read_failure(std::string_view key, int rc);
-  void commit(std::string_view key, ValueType type);
+
+  // Stores `value` (already bound to the upsert as ?3) under `key`, then updates the copy in
+  // memory and reports the write (at once, or when the open transaction commits).
+  void write(std::string_view key, ValueType type, StoredValue value, std::string_view text);
+  [[noreturn]] void refuse(std::string_view key, ValueType type, int rc);
   void notify(std::string_view key, ValueType type, std::string_view text) const {
     if (observer) observer(key, type_name(type), text);
   }
+
+  void begin_transaction();
+  void commit_transaction();
+  void abandon_transaction();  // a scope left without commit()
+  void leave_transaction();
+  // Undoes the open transaction in SQLite and in memory; it stays open, failed, until its
+  // scopes end.
+  void roll_back();
 };
+
+int Prefs::Impl::load_values() {
+  sqlite3_stmt* all = nullptr;
+  int rc = sqlite3_prepare_v2(db, kSelectAllSql, -1, &all, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+    const auto* key = static_cast<const char*>(sqlite3_column_blob(all, 0));
+    const std::string_view key_text(key != nullptr ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+    StoredValue v;
+    v.type = sqlite3_column_int(all, 1);
+    v.storage = sqlite3_column_type(all, 2);
+    switch (v.storage) {
+      case SQLITE_INTEGER: v.integer = sqlite3_column_int64(all, 2); break;
+      case SQLITE_FLOAT: v.real = sqlite3_column_double(all, 2); break;
+      case SQLITE_TEXT: {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(all, 2));
+        if (text != nullptr) v.text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
+        break;
+      }
+      default: break;  // NULL and blobs: nothing a read accepts beyond the storage class
+    }
+    values.insert_or_assign(std::string(key_text), std::move(v));
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(all);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
 Prefs::Impl::Attempt Prefs::Impl::attempt_open(const fs::path& path, const std::string& sqlite_name,
                                                const PrefsOptions& options, bool in_memory) {
@@ -309,7 +440,7 @@ Prefs::Impl::Attempt Prefs::Impl::attempt_open(const fs::path& path, const std::
   impl->path = path;
   auto fail_rc = [&](int rc, const char* doing) {
     result.outcome = is_damage(rc) ? OpenOutcome::kDamaged : OpenOutcome::kFailed;
-    result.reason = fmt::format("{}: {}", doing, sqlite_reason(impl->db, rc));
+    result.reason = fmt::format("{}: {}{}", doing, sqlite_reason(impl->db, rc), write_advice(impl->db, rc));
     return std::move(result);
   };
 
@@ -323,7 +454,7 @@ Prefs::Impl::Attempt Prefs::Impl::attempt_open(const fs::path& path, const std::
 
   if (!in_memory) {
     // Set before WAL mode is entered, so the WAL index lives in this process's memory and no
-    // read or write pays for file-lock system calls (see the header comment on locking).
+    // write pays for file-lock system calls (see the header comment on locking).
     if ((rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) !=
         SQLITE_OK) {
       return fail_rc(rc, "locking the file");
@@ -354,18 +485,19 @@ Prefs::Impl::Attempt Prefs::Impl::attempt_open(const fs::path& path, const std::
     }
   }
 
-  if ((rc = sqlite3_prepare_v3(db, kSelectSql, -1, SQLITE_PREPARE_PERSISTENT, &impl->select,
-                               nullptr)) != SQLITE_OK ||
-      (rc = sqlite3_prepare_v3(db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &impl->upsert,
-                               nullptr)) != SQLITE_OK) {
-    // Our own file whose table is missing or reshaped is as unusable as a damaged one.
-    if ((rc & 0xff) == SQLITE_ERROR) {
-      result.outcome = OpenOutcome::kDamaged;
-      result.reason = fmt::format("its table is missing or malformed: {}", sqlite_reason(db, rc));
-      return result;
+  const std::pair<const char*, sqlite3_stmt**> statements[] = {
+      {kUpsertSql, &impl->upsert},
+      // Deferred is enough: the exclusive lock keeps every other writer out already.
+      {"BEGIN", &impl->begin},
+      {"COMMIT", &impl->commit_stmt},
+      {"ROLLBACK", &impl->rollback},
+  };
+  for (const auto& [sql, stmt] : statements) {
+    if ((rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr)) != SQLITE_OK) {
+      return fail_rc(rc, "preparing queries");
     }
-    return fail_rc(rc, "preparing queries");
   }
+  if ((rc = impl->load_values()) != SQLITE_OK) return fail_rc(rc, "reading the stored values");
 
   if (options.read_only) {
     if ((rc = sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr)) != SQLITE_OK) {
@@ -394,27 +526,11 @@ void Prefs::Impl::report_damaged(std::string_view key, ValueType want) {
   }
 }
 
-void Prefs::Impl::report_read_failure(std::string_view key, int rc) {
-  const std::string reason = sqlite_reason(db, rc);
-  if (!read_failure_logged) {
-    read_failure_logged = true;
-    spdlog::warn("prefs: reading \"{}\" from {} failed: {}; using the default", key, path.string(),
-                 reason);
-  } else {
-    spdlog::debug("prefs: reading \"{}\" failed: {}", key, reason);
-  }
-}
-
-bool Prefs::Impl::find(std::string_view key, ValueType want) {
-  if (bind_text(select, 1, key) != SQLITE_OK) return false;  // too long to be a stored key
-  const int rc = sqlite3_step(select);
-  if (rc == SQLITE_DONE) return false;
-  if (rc != SQLITE_ROW) {
-    report_read_failure(key, rc);
-    return false;
-  }
-  const int stored = sqlite3_column_int(select, 0);
-  if (stored == static_cast<int>(want)) return true;
+const StoredValue* Prefs::Impl::find(std::string_view key, ValueType want) {
+  const auto it = values.find(key);
+  if (it == values.end()) return nullptr;
+  const int stored = it->second.type;
+  if (stored == static_cast<int>(want)) return &it->second;
   if (first_report(key, want)) {
     const bool known = stored >= 0 && stored <= static_cast<int>(ValueType::kString);
     if (known) {
@@ -425,24 +541,119 @@ bool Prefs::Impl::find(std::string_view key, ValueType want) {
                    path.string(), stored);
     }
   }
-  return false;
+  return nullptr;
 }
 
-void Prefs::Impl::commit(std::string_view key, ValueType type) {
-  StatementDone done{upsert};
-  int rc = bind_text(upsert, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(type));
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(upsert);
-    if (rc == SQLITE_DONE) return;
+void Prefs::Impl::refuse(std::string_view key, ValueType type, int rc) {
+  std::string message = fmt::format("prefs: could not store {} \"{}\" in {}: {}{}", type_name(type), key,
+                                    path.string(), sqlite_reason(db, rc), write_advice(db, rc));
+  if (transaction_depth > 0) {
+    roll_back();
+    message += "; every other change made with it was undone too";
+  } else if (sqlite3_get_autocommit(db) == 0) {
+    // A failed statement in autocommit mode rolls itself back; make sure nothing stays open that
+    // would swallow the next write into a transaction that never commits.
+    step_once(rollback);
   }
-  std::string message = fmt::format("prefs: could not store {} \"{}\" in {}: {}", type_name(type),
-                                    key, path.string(), sqlite_reason(db, rc));
-  // A failed statement in autocommit mode rolls itself back; make sure nothing stays open that
-  // would swallow the next write into a transaction that never commits.
-  if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   spdlog::error("{}", message);
   throw PrefsWriteError(std::string(key), message);
+}
+
+void Prefs::Impl::write(std::string_view key, ValueType type, StoredValue value, std::string_view text) {
+  if (transaction_failed) {
+    // The transaction was rolled back: storing this on its own would keep half of it.
+    const std::string message = fmt::format("prefs: {} \"{}\" was not stored in {}: an earlier write of the same "
+                                            "transaction failed",
+                                            type_name(type), key, path.string());
+    spdlog::error("{}", message);
+    throw PrefsWriteError(std::string(key), message);
+  }
+  {
+    StatementDone done{upsert};
+    int rc = bind_text(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, static_cast<int>(type));
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+    if (rc != SQLITE_DONE) refuse(key, type, rc);
+  }
+  value.type = static_cast<int>(type);
+  auto it = values.find(key);
+  if (transaction_depth > 0) {
+    const bool first_in_transaction =
+        std::none_of(undo.begin(), undo.end(), [&](const Undo& u) { return u.key == key; });
+    if (first_in_transaction)
+      undo.push_back({std::string(key), it != values.end() ? std::optional(it->second) : std::nullopt});
+    unreported.push_back({std::string(key), type, std::string(text)});
+  }
+  if (it != values.end()) it->second = std::move(value);
+  else values.emplace(std::string(key), std::move(value));
+  if (transaction_depth == 0) notify(key, type, text);
+}
+
+void Prefs::Impl::begin_transaction() {
+  if (transaction_depth > 0) {
+    ++transaction_depth;
+    return;
+  }
+  const int rc = step_once(begin);
+  if (rc != SQLITE_DONE) {
+    const std::string message = fmt::format("prefs: could not start a transaction in {}: {}{}", path.string(),
+                                            sqlite_reason(db, rc), write_advice(db, rc));
+    spdlog::error("{}", message);
+    throw PrefsWriteError({}, message);
+  }
+  transaction_depth = 1;
+  transaction_failed = false;
+}
+
+void Prefs::Impl::commit_transaction() {
+  if (transaction_failed) {
+    leave_transaction();
+    throw PrefsWriteError({}, fmt::format("prefs: nothing of the transaction was stored in {}: a write inside "
+                                          "it failed",
+                                          path.string()));
+  }
+  if (transaction_depth > 1) {
+    --transaction_depth;
+    return;
+  }
+  const int rc = step_once(commit_stmt);
+  if (rc != SQLITE_DONE) {
+    std::string keys;
+    for (const Undo& u : undo) keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ", ", u.key);
+    const std::string message = fmt::format("prefs: could not store {} in {}: {}{}; none of them was changed",
+                                            keys, path.string(), sqlite_reason(db, rc), write_advice(db, rc));
+    roll_back();
+    leave_transaction();
+    spdlog::error("{}", message);
+    throw PrefsWriteError(undo.empty() ? std::string() : undo.front().key, message);
+  }
+  std::vector<Written> stored = std::move(unreported);
+  leave_transaction();
+  for (const Written& w : stored) notify(w.key, w.type, w.text);
+}
+
+void Prefs::Impl::abandon_transaction() {
+  if (!transaction_failed) roll_back();
+  leave_transaction();
+}
+
+void Prefs::Impl::leave_transaction() {
+  if (--transaction_depth > 0) return;
+  transaction_failed = false;
+  undo.clear();
+  unreported.clear();
+}
+
+void Prefs::Impl::roll_back() {
+  // SQLite has already rolled back by itself after some failures (a full disk, an I/O error).
+  if (sqlite3_get_autocommit(db) == 0) step_once(rollback);
+  for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+    if (it->before) values.insert_or_assign(it->key, std::move(*it->before));
+    else values.erase(it->key);
+  }
+  undo.clear();
+  unreported.clear();
+  transaction_failed = true;
 }
 
 Prefs::Prefs(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -497,12 +708,25 @@ PrefsOpenResult Prefs::open(const fs::path& path, const PrefsOptions& options) {
     if (ec)
       return fail(fmt::format("creating the folder {} failed: {}", parent.string(), ec.message()));
   }
-  if (fs::is_directory(path, ec)) return fail("it is a folder");
+  // SQLite would block for ever opening a pipe, and cannot hold a transaction on a device.
+  if (const std::string kind = special_file_kind(path); !kind.empty()) {
+    return fail(fmt::format("it is {}, not a file; give a file name with --prefs or $HUNTFALL_PREFS", kind));
+  }
 
   // SQLite reads a few names (":memory:", "file:...") as special; a "./" keeps a relative path a
   // plain file name.
   const std::string sqlite_name =
       path.is_relative() ? (fs::path(".") / path).string() : path.string();
+  // SQLite meets a read-only file only when it first takes its lock, and then says no more
+  // than "disk I/O error".
+  if (!options.read_only) {
+    for (const fs::path& needed : {path, path.parent_path().empty() ? fs::path(".") : path.parent_path()}) {
+      if (fs::exists(needed, ec) && faccessat(AT_FDCWD, needed.c_str(), W_OK, AT_EACCESS) != 0) {
+        return fail(fmt::format("{} {} is read-only ({}): make it writable, or give another file with --prefs",
+                                needed == path ? "the file" : "its folder", needed.string(), std::strerror(errno)));
+      }
+    }
+  }
   Impl::Attempt attempt = Impl::attempt_open(path, sqlite_name, options, false);
   if (attempt.outcome == OpenOutcome::kDamaged) {
     attempt.impl.reset();  // the file must be closed before it moves
@@ -538,83 +762,60 @@ Prefs Prefs::open_in_memory() {
 
 std::int32_t Prefs::get_int(std::string_view key, std::int32_t def) const {
   assert(impl_ && "use of a moved-from Prefs");
-  Impl& s = *impl_;
-  StatementDone done{s.select};
-  if (!s.find(key, ValueType::kInt)) return def;
-  if (sqlite3_column_type(s.select, 1) != SQLITE_INTEGER) {
-    s.report_damaged(key, ValueType::kInt);
+  const StoredValue* v = impl_->find(key, ValueType::kInt);
+  if (v == nullptr) return def;
+  if (v->storage != SQLITE_INTEGER || v->integer < std::numeric_limits<std::int32_t>::min() ||
+      v->integer > std::numeric_limits<std::int32_t>::max()) {
+    impl_->report_damaged(key, ValueType::kInt);
     return def;
   }
-  const sqlite3_int64 value = sqlite3_column_int64(s.select, 1);
-  if (value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
-    s.report_damaged(key, ValueType::kInt);
-    return def;
-  }
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(v->integer);
 }
 
 float Prefs::get_float(std::string_view key, float def) const {
   assert(impl_ && "use of a moved-from Prefs");
-  Impl& s = *impl_;
-  StatementDone done{s.select};
-  if (!s.find(key, ValueType::kFloat)) return def;
-  switch (sqlite3_column_type(s.select, 1)) {
-    case SQLITE_FLOAT:
-    case SQLITE_INTEGER:  // a hand-edited "1" is still a number
-      return static_cast<float>(sqlite3_column_double(s.select, 1));
-    case SQLITE_NULL:  // SQLite stores a NaN as NULL
-      return std::numeric_limits<float>::quiet_NaN();
-    default: s.report_damaged(key, ValueType::kFloat); return def;
+  const StoredValue* v = impl_->find(key, ValueType::kFloat);
+  if (v == nullptr) return def;
+  switch (v->storage) {
+    case SQLITE_FLOAT: return static_cast<float>(v->real);
+    case SQLITE_INTEGER: return static_cast<float>(v->integer);  // a hand-edited "1" is still a number
+    case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();  // SQLite stores a NaN as NULL
+    default: impl_->report_damaged(key, ValueType::kFloat); return def;
   }
 }
 
 std::string Prefs::get_string(std::string_view key, std::string_view def) const {
   assert(impl_ && "use of a moved-from Prefs");
-  Impl& s = *impl_;
-  StatementDone done{s.select};
-  if (!s.find(key, ValueType::kString)) return std::string(def);
-  if (sqlite3_column_type(s.select, 1) != SQLITE_TEXT) {
-    s.report_damaged(key, ValueType::kString);
+  const StoredValue* v = impl_->find(key, ValueType::kString);
+  if (v == nullptr) return std::string(def);
+  if (v->storage != SQLITE_TEXT) {
+    impl_->report_damaged(key, ValueType::kString);
     return std::string(def);
   }
-  const auto* text = static_cast<const char*>(sqlite3_column_blob(s.select, 1));
-  const int size = sqlite3_column_bytes(s.select, 1);
-  return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+  return v->text;
 }
 
 bool Prefs::has_key(std::string_view key) const {
   assert(impl_ && "use of a moved-from Prefs");
-  Impl& s = *impl_;
-  StatementDone done{s.select};
-  if (bind_text(s.select, 1, key) != SQLITE_OK) return false;
-  const int rc = sqlite3_step(s.select);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) s.report_read_failure(key, rc);
-  return false;
+  return impl_->values.find(key) != impl_->values.end();
 }
 
 void Prefs::set_int(std::string_view key, std::int32_t value) {
   assert(impl_ && "use of a moved-from Prefs");
-  Impl& s = *impl_;
-  sqlite3_bind_int(s.upsert, 3, value);
-  s.commit(key, ValueType::kInt);
-  if (s.observer) {
-    const fmt::format_int text(value);
-    s.notify(key, ValueType::kInt, std::string_view(text.data(), text.size()));
-  }
+  sqlite3_bind_int(impl_->upsert, 3, value);
+  const fmt::format_int text(value);
+  impl_->write(key, ValueType::kInt, StoredValue{.storage = SQLITE_INTEGER, .integer = value},
+               std::string_view(text.data(), text.size()));
 }
 
 void Prefs::set_float(std::string_view key, float value) {
   assert(impl_ && "use of a moved-from Prefs");
-  Impl& s = *impl_;
-  sqlite3_bind_double(s.upsert, 3, static_cast<double>(value));
-  s.commit(key, ValueType::kFloat);
-  if (s.observer) {
-    fmt::memory_buffer text;
-    fmt::format_to(std::back_inserter(text), "{}", value);
-    s.notify(key, ValueType::kFloat, std::string_view(text.data(), text.size()));
-  }
+  sqlite3_bind_double(impl_->upsert, 3, static_cast<double>(value));
+  fmt::memory_buffer text;
+  fmt::format_to(std::back_inserter(text), "{}", value);
+  // SQLite turns a NaN into NULL; the copy in memory must read back what the file would.
+  StoredValue stored{.storage = std::isnan(value) ? SQLITE_NULL : SQLITE_FLOAT, .real = static_cast<double>(value)};
+  impl_->write(key, ValueType::kFloat, std::move(stored), std::string_view(text.data(), text.size()));
 }
 
 void Prefs::set_string(std::string_view key, std::string_view value) {
@@ -622,13 +823,9 @@ void Prefs::set_string(std::string_view key, std::string_view value) {
   Impl& s = *impl_;
   if (const int rc = bind_text(s.upsert, 3, value); rc != SQLITE_OK) {
     sqlite3_clear_bindings(s.upsert);
-    const std::string message = fmt::format("prefs: could not store string \"{}\" in {}: {}", key,
-                                            s.path.string(), sqlite_reason(s.db, rc));
-    spdlog::error("{}", message);
-    throw PrefsWriteError(std::string(key), message);
+    s.refuse(key, ValueType::kString, rc);
   }
-  s.commit(key, ValueType::kString);
-  s.notify(key, ValueType::kString, value);
+  s.write(key, ValueType::kString, StoredValue{.storage = SQLITE_TEXT, .text = std::string(value)}, value);
 }
 
 void Prefs::set_write_observer(WriteObserver observer) {
@@ -651,6 +848,25 @@ bool Prefs::checkpoint() {
 const fs::path& Prefs::path() const {
   assert(impl_ && "use of a moved-from Prefs");
   return impl_->path;
+}
+
+}  // namespace hf
+
+namespace hf {
+
+PrefsTransaction::PrefsTransaction(Prefs& prefs) : impl_(prefs.impl_.get()) {
+  assert(impl_ && "use of a moved-from Prefs");
+  impl_->begin_transaction();
+}
+
+PrefsTransaction::~PrefsTransaction() {
+  if (!done_) impl_->abandon_transaction();
+}
+
+void PrefsTransaction::commit() {
+  assert(!done_ && "a transaction commits once");
+  done_ = true;
+  impl_->commit_transaction();
 }
 
 }  // namespace hf

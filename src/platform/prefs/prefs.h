@@ -3,7 +3,14 @@
 // gold, inventory, settings, language and the daily-reward clock. There is no other save file.
 //
 // Storage: one SQLite database (a single table, one row per key) in WAL mode. Every set_* call
-// is its own transaction, committed before the call returns.
+// is its own transaction, committed before the call returns, unless a PrefsTransaction groups
+// several writes into one (a purchase: the gold and what it bought are stored together or not
+// at all).
+//
+// Reads come from a copy of the table held in memory: it is loaded when the store opens and
+// every write updates it after SQLite has committed, so a read never touches SQLite (the game
+// reads keys every frame). Nothing else can change the file under the copy, because of the
+// exclusive lock below.
 //
 // Durability trade-off: commits use synchronous=NORMAL by default. A write that has returned
 // survives the game being killed or crashing at any instant (the committed WAL frame is already
@@ -14,12 +21,12 @@
 // loop.
 // PrefsDurability::kPowerLoss selects FULL for callers that can pay for it.
 //
-// Locking: the store holds an exclusive lock on its file for as long as it is open. A read then
-// costs about a microsecond instead of also paying two file-lock system calls (3.5 us in all on
-// the development machine), and a second copy of the game cannot open the same file and overwrite
-// the first one's progress: its open() fails with a message saying the file is in use. The
-// price is that no other program (the sqlite3 tool included) can look at the file while the game
-// runs; use the write observer to trace changes instead.
+// Locking: the store holds an exclusive lock on its file for as long as it is open. A write then
+// pays no file-lock system calls, the copy in memory cannot go stale, and a second copy of the
+// game cannot open the same file and overwrite the first one's progress: its open() fails with a
+// message saying the file is in use. The price is that no other program (the sqlite3 tool
+// included) can look at the file while the game runs; use the write observer to trace changes
+// instead.
 //
 // Threading: a store is used from the game-loop thread only. It holds no locks of its own (the
 // SQLite connection is opened without its mutex), so two threads must never call into the same
@@ -37,8 +44,8 @@
 namespace hf {
 
 /// A write the store could not make (disk full, read-only file or store, I/O error). The value
-/// was not stored. what() names the key, the file and SQLite's
-/// reason.
+/// was not stored. what() names the key, the file, SQLite's reason and what the player can do
+/// about it.
 class PrefsWriteError : public std::runtime_error {
  public:
   PrefsWriteError(std::string key, const std::string& message);
@@ -78,11 +85,12 @@ class Prefs {
   static std::filesystem::path default_path();
 
   /// Opens the store at `path`, creating the file and its folders if needed. A file that is
-  /// damaged or not a database at all is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS" next to
-  /// itself (never deleted), a warning says where it went, and the store starts empty. A file
-  /// that cannot be opened for other reasons (permissions, a folder in the way, the file in use
-  /// by another running game, another program's database, a newer game's file) is left alone
-  /// and the result carries the error.
+  /// damaged or not a database at all is renamed, byte for byte as it was, to
+  /// "<name>.corrupt-YYYYMMDD-HHMMSS" next to itself (never deleted), a warning says where it
+  /// went, and the store starts empty. A file that cannot be opened for other reasons
+  /// (permissions, a folder, device or pipe in the way, the file in use by another running game,
+  /// another program's database, a newer game's file) is left alone and the result carries the
+  /// error.
   static PrefsOpenResult open(const std::filesystem::path& path, const PrefsOptions& options = {});
 
   /// A store that lives in memory and is gone when destroyed: tests of other components, and a
@@ -105,13 +113,16 @@ class Prefs {
   bool has_key(std::string_view key) const;
 
   // Writes replace the key's value and type and are durable when they return (see the header
-  // comment). Throws PrefsWriteError when the value could not be stored.
+  // comment), or when the PrefsTransaction around them commits. Throws PrefsWriteError when the
+  // value could not be stored; inside a transaction that rolls the whole transaction back.
   void set_int(std::string_view key, std::int32_t value);
   void set_float(std::string_view key, float value);
   void set_string(std::string_view key, std::string_view value);
 
-  /// Called after every successful write; an empty function removes it. It must not throw
-  /// (the value is already stored, so an exception would misreport the write as failed).
+  /// Called after every successful write; an empty function removes it. Writes inside a
+  /// transaction are reported, in order, once it has committed, so an observer never hears of a
+  /// write that a crash could still undo. It must not throw (the value is already stored, so an
+  /// exception would misreport the write as failed).
   void set_write_observer(WriteObserver observer);
 
   /// Moves every committed write from the write-ahead log into the main file and syncs that to
@@ -124,9 +135,36 @@ class Prefs {
   const std::filesystem::path& path() const;
 
  private:
+  friend class PrefsTransaction;
   struct Impl;
   explicit Prefs(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+/// Makes the writes made while it lives one SQLite transaction: commit() stores all of them at
+/// once; leaving the scope without commit() (an exception on the way) stores none and puts the
+/// values read back as they were. A transaction started while another is open joins it, so a
+/// purchase can call helpers that group their own writes; only the outermost commit() stores.
+///
+///   hf::PrefsTransaction purchase(prefs);
+///   prefs.set_int("Gold", gold - price);
+///   prefs.set_int("Weapon_Sub_Item9", 1);
+///   purchase.commit();
+class PrefsTransaction {
+ public:
+  /// Throws PrefsWriteError when the transaction cannot be started (an I/O error).
+  explicit PrefsTransaction(Prefs& prefs);
+  ~PrefsTransaction();
+  PrefsTransaction(const PrefsTransaction&) = delete;
+  PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+
+  /// Stores every write of the transaction. Throws PrefsWriteError when they could not be stored
+  /// (nothing is, then), or when a write inside it already failed and rolled it back.
+  void commit();
+
+ private:
+  Prefs::Impl* impl_;
+  bool done_ = false;
 };
 
 struct PrefsOpenResult {

@@ -4,6 +4,7 @@
 #include <array>
 #include <strings.h>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +36,11 @@ bool same_family(const char* a, const std::string& b) {
   return a != nullptr && strcasecmp(a, b.c_str()) == 0;
 }
 
+// Refused labels are logged by their first characters, this many of them; after that the log
+// says no more, so a label that changes every frame cannot flood it.
+constexpr int kMaxRefusalWarnings = 8;
+constexpr size_t kShownPrefix = 40;
+
 // Drops control characters the fonts would draw as boxes; tabs become a space.
 std::u32string clean_line(std::u32string_view line) {
   std::u32string out;
@@ -59,6 +65,7 @@ struct TextRaster::Impl {
   LruCache<std::string, TTF_Font*> fonts{kMaxOpenFonts, kMaxOpenFonts,
                                         [](TTF_Font*& f) { TTF_CloseFont(f); }};
   std::unordered_set<std::string> warned;
+  int refusals = 0;
 
   struct Line {
     std::vector<FontRun> runs;
@@ -129,7 +136,46 @@ struct TextRaster::Impl {
     return fonts.insert(key, f, 1);
   }
 
-  Block layout(std::string_view utf8, int size, std::string_view family) {
+  void refuse(std::string_view utf8, const std::string& why) {
+    if (refusals >= kMaxRefusalWarnings) return;
+    ++refusals;
+    std::string shown(utf8.substr(0, kShownPrefix));
+    for (char& c : shown)
+      if (c == '\n' || c == '\r') c = ' ';
+    spdlog::warn("text \"{}{}\" is not drawn: {}{}", shown, utf8.size() > kShownPrefix ? "..." : "", why,
+                 refusals == kMaxRefusalWarnings ? " (further refused labels are not logged)" : "");
+  }
+
+  // Null when the text is past the limits (logged), checked before any font work: the cost of
+  // laying text out grows with its length.
+  std::optional<std::u32string> decode_within_limits(std::string_view utf8) {
+    // Each code point takes at least one byte, so this skips decoding megabytes of text.
+    if (utf8.size() > kMaxTextCodePoints * 4) {
+      refuse(utf8, fmt::format("{} bytes of text, more than {} characters can take", utf8.size(), kMaxTextCodePoints));
+      return std::nullopt;
+    }
+    std::u32string text = decode_utf8(utf8);
+    if (text.size() > kMaxTextCodePoints) {
+      refuse(utf8, fmt::format("{} characters, more than {}", text.size(), kMaxTextCodePoints));
+      return std::nullopt;
+    }
+    if (const auto lines = std::count(text.begin(), text.end(), U'\n') + 1; lines > kMaxTextLines) {
+      refuse(utf8, fmt::format("{} lines, more than {}", lines, kMaxTextLines));
+      return std::nullopt;
+    }
+    return text;
+  }
+
+  bool fits(std::string_view utf8, const Block& block) {
+    if (block.width <= kMaxTextImageSide && block.height <= kMaxTextImageSide &&
+        static_cast<size_t>(block.width) * static_cast<size_t>(block.height) <= kMaxTextImagePixels)
+      return true;
+    refuse(utf8, fmt::format("its picture would be {}x{} pixels, more than {} a side or {} in all", block.width,
+                             block.height, kMaxTextImageSide, kMaxTextImagePixels));
+    return false;
+  }
+
+  Block layout(std::u32string_view text, int size, std::string_view family) {
     Block block;
     std::array<TTF_Font*, kFontSlotCount> slot_fonts{};
     slot_fonts[0] = font(family.empty() ? families.latin : std::string(family), size);
@@ -145,14 +191,13 @@ struct TextRaster::Impl {
       return f != nullptr && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)) != 0;
     };
 
-    const std::u32string text = decode_utf8(utf8);
     std::vector<TTF_Font*> used;
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find(U'\n', start);
       if (end == std::u32string::npos) end = text.size();
       Line line;
-      const std::u32string cleaned = clean_line(std::u32string_view(text).substr(start, end - start));
+      const std::u32string cleaned = clean_line(text.substr(start, end - start));
       line.runs = split_font_runs(cleaned, provides);
       for (const FontRun& run : line.runs) {
         TTF_Font* f = slot_fonts[static_cast<int>(run.slot)];
@@ -202,7 +247,10 @@ TextRaster::~TextRaster() {
 glm::ivec2 TextRaster::measure(std::string_view utf8, int pixel_size, std::string_view family) {
   if (!error_.empty()) return {0, 0};
   pixel_size = std::clamp(pixel_size, 1, kMaxTextPixelSize);
-  const Impl::Block block = impl_->layout(utf8, pixel_size, family);
+  const std::optional<std::u32string> text = impl_->decode_within_limits(utf8);
+  if (!text) return {0, 0};
+  const Impl::Block block = impl_->layout(*text, pixel_size, family);
+  if (!impl_->fits(utf8, block)) return {0, 0};
   return {block.width, block.height};
 }
 
@@ -211,7 +259,10 @@ Image TextRaster::rasterize(std::string_view utf8, int pixel_size, glm::u8vec3 c
   Image image;
   if (!error_.empty()) return image;
   pixel_size = std::clamp(pixel_size, 1, kMaxTextPixelSize);
-  const Impl::Block block = impl_->layout(utf8, pixel_size, family);
+  const std::optional<std::u32string> text = impl_->decode_within_limits(utf8);
+  if (!text) return image;
+  const Impl::Block block = impl_->layout(*text, pixel_size, family);
+  if (!impl_->fits(utf8, block)) return image;
   image.width = block.width;
   image.height = block.height;
   image.rgba.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4, 0);

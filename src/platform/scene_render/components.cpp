@@ -198,10 +198,10 @@ std::string MeshRenderer::source_problem() const {
 
 bool MeshRenderer::take_source_change() {
   Source& s = source_;
-  if (s.set && s.model == model && s.seed == seed && s.primitive == primitive && s.size == size && s.color == color &&
-      s.terrain == terrain)
+  if (s.set && s.model == model && s.seed == seed && s.part == part && s.hidden_parts == hidden_parts &&
+      s.primitive == primitive && s.size == size && s.color == color && s.terrain == terrain)
     return false;
-  s = Source{model, seed, primitive, size, color, terrain, true};
+  s = Source{model, seed, part, hidden_parts, primitive, size, color, terrain, true};
   return true;
 }
 
@@ -228,6 +228,10 @@ void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
       .field("cast_shadows", &MeshRenderer::cast_shadows)
       .field("clip", &MeshRenderer::clip)
       .field("max_distance", &MeshRenderer::max_distance)
+      .field("part", &MeshRenderer::part)
+      .field("hidden_parts", &MeshRenderer::hidden_parts)
+      .field("material", &MeshRenderer::material)
+      .field("main_texture_offset", &MeshRenderer::main_texture_offset)
       .method("SetClip", &MeshRenderer::set_clip_by_message);
 }
 

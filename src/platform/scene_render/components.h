@@ -138,6 +138,18 @@ class MeshRenderer : public Component {
   /// Not drawn beyond this many metres from the camera; 0 lets the render system decide
   /// from the model's size and the fog. [Limit: >= 0]
   float max_distance = 0.0f;
+  /// Only this part of the model and the parts below it, with the part's pivot at the object
+  /// and at rest: a rotor that a Rotate_Object on its own object spins. Empty draws them all.
+  std::string part;
+  /// Parts left out, with the parts below them (the rotors a helicopter's body leaves to
+  /// objects of their own).
+  std::vector<std::string> hidden_parts;
+  /// A material (material.h) it draws with: its colour and main texture; empty is the
+  /// model's own look. A name no MaterialLibrary defines draws the own look (with a warning).
+  std::string material;
+  /// Where the material's texture starts, in texture repeats along its two axes: this
+  /// renderer's own, so one arrow scrolls without the others. Moves in whole texels.
+  glm::vec2 main_texture_offset{0.0f};
 
   MeshRenderer();
   ~MeshRenderer() override;
@@ -163,6 +175,17 @@ class MeshRenderer : public Component {
   int32_t cache_slot = -1;
   /// What it shows cannot be drawn (the render system logged why); skipped until it changes.
   bool unusable = false;
+  /// The model with its material's texture laid on, as the render system last found it: the
+  /// slot is reused while the texture, its scale and the offset's texel stay the same.
+  struct TexturedLook {
+    std::string texture;
+    float metres = 0.0f;
+    glm::ivec2 texel{0};
+    int32_t slot = -1;
+  };
+  TexturedLook textured;
+  /// A missing material was reported for this name (so it is reported once).
+  std::string warned_material;
   /// Why what it shows cannot be drawn (an unknown model name, nothing named); empty if it can.
   std::string source_problem() const;
   /// True when what it shows (model, seed, primitive and its parameters) changed since the
@@ -177,6 +200,8 @@ class MeshRenderer : public Component {
   struct Source {
     std::string model;
     int32_t seed = 0;
+    std::string part;
+    std::vector<std::string> hidden_parts;
     Primitive primitive = Primitive::kNone;
     glm::vec3 size{0.0f};
     glm::vec4 color{0.0f};

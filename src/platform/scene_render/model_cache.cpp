@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "art/art.h"
+#include "platform/net/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_render/components.h"
 
@@ -124,6 +125,188 @@ Model primitive_model(const MeshRenderer& mr) {
   return model;
 }
 
+namespace {
+
+// A textured copy of a model cuts its faces until there are about two per texel the model
+// covers, but never past twice its own triangles or this many, whichever is more: a 1 x 4 m
+// arrow strip shows its chevrons, and a tree under texels of a metre stays as cheap as it
+// was, as dozens of them are drawn at once.
+constexpr size_t kMaxTexturedTriangles = 8192;
+constexpr size_t kTexturedGrowth = 2;
+constexpr double kFacesPerTexel = 2.0;
+
+struct Corner {
+  glm::vec3 at;       ///< Model space, for the projection.
+  glm::vec3 local;    ///< Part space, what is drawn.
+  glm::vec3 normal;
+  glm::vec4 color;
+  Corner mid(const Corner& o) const {
+    return {(at + o.at) * 0.5f, (local + o.local) * 0.5f, normal + o.normal, (color + o.color) * 0.5f};
+  }
+};
+struct Face {
+  Corner c[3];
+  float longest = 0.0f;
+  int edge = 0;  ///< Index of the corner that starts the longest edge.
+  bool operator<(const Face& o) const { return longest < o.longest; }
+};
+
+Face make_face(const Corner& a, const Corner& b, const Corner& c) {
+  Face f{{a, b, c}};
+  for (int e = 0; e < 3; ++e) {
+    const float len = glm::length(f.c[(e + 1) % 3].at - f.c[e].at);
+    if (len > f.longest) {
+      f.longest = len;
+      f.edge = e;
+    }
+  }
+  return f;
+}
+
+// The texel under a model-space point of a face, by the face's main direction: the top and
+// the sides run the picture's width along the model's length (+z), the front and back across.
+glm::vec3 texel_under(const Picture& texture, glm::vec3 at, glm::vec3 normal, float metres, glm::vec2 offset) {
+  const glm::vec3 n = glm::abs(normal);
+  glm::vec2 uv;
+  if (n.y >= n.x && n.y >= n.z) {
+    uv = {at.z, at.x};
+  } else if (n.x >= n.z) {
+    uv = {at.z, -at.y};
+  } else {
+    uv = {at.x, -at.y};
+  }
+  uv = uv / metres + offset;
+  uv -= glm::floor(uv);
+  const int x = std::min(static_cast<int>(uv.x * static_cast<float>(texture.width)), texture.width - 1);
+  const int y = std::min(static_cast<int>(uv.y * static_cast<float>(texture.height)), texture.height - 1);
+  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(texture.width) + static_cast<size_t>(x)) * 4;
+  const glm::vec3 display(texture.pixels[i] / 255.0f, texture.pixels[i + 1] / 255.0f, texture.pixels[i + 2] / 255.0f);
+  return linear_from_display(display);
+}
+
+}  // namespace
+
+Model textured_model(const Model& model, const Picture& texture, float metres, glm::vec2 offset) {
+  if (texture.width <= 0 || texture.height <= 0 ||
+      texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4 ||
+      !(metres > 0.0f))
+    return model;
+  // Faces are cut to half a texel, so a face never strays far across a texel's edge.
+  const float finest = 0.5f * metres / static_cast<float>(std::max(texture.width, texture.height));
+  size_t own = 0;
+  double area = 0.0;
+  for (const ModelPart& p : model.parts) {
+    const MeshData& m = p.mesh;
+    own += m.indices.size() / 3;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+      area += 0.5 * glm::length(glm::cross(m.vertices[m.indices[t + 1]].position - m.vertices[m.indices[t]].position,
+                                           m.vertices[m.indices[t + 2]].position - m.vertices[m.indices[t]].position));
+  }
+  // Texels counted as squares of their shorter side, so a stretched picture is not starved.
+  const double side = static_cast<double>(metres) / std::max(texture.width, texture.height);
+  const double texel_area = side * side;
+  const size_t wanted = static_cast<size_t>(std::min(area / texel_area * kFacesPerTexel, 1e9));
+  const size_t budget = std::clamp(wanted, own, std::max(own * kTexturedGrowth, kMaxTexturedTriangles));
+  const std::vector<glm::vec3> rest = art::rest_pivots(model);
+
+  std::vector<Face> faces;
+  std::vector<size_t> part_of;
+  for (size_t p = 0; p < model.parts.size(); ++p) {
+    const MeshData& m = model.parts[p].mesh;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      Corner c[3];
+      for (int k = 0; k < 3; ++k) {
+        const Vertex& v = m.vertices[m.indices[t + static_cast<size_t>(k)]];
+        c[k] = {v.position + rest[p], v.position, v.normal, v.color};
+      }
+      faces.push_back(make_face(c[0], c[1], c[2]));
+      part_of.push_back(p);
+    }
+  }
+  // Cut the longest edge of the biggest face first, until every face is that small or the
+  // budget is spent. Faces stay with their part.
+  std::vector<std::pair<Face, size_t>> heap;
+  heap.reserve(budget + 1);
+  for (size_t i = 0; i < faces.size(); ++i) heap.emplace_back(faces[i], part_of[i]);
+  const auto by_size = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::make_heap(heap.begin(), heap.end(), by_size);
+  while (heap.size() < budget && !heap.empty() && heap.front().first.longest > finest) {
+    std::pop_heap(heap.begin(), heap.end(), by_size);
+    const auto [f, p] = heap.back();
+    heap.pop_back();
+    const Corner& a = f.c[f.edge];
+    const Corner& b = f.c[(f.edge + 1) % 3];
+    const Corner& c = f.c[(f.edge + 2) % 3];
+    const Corner m = a.mid(b);
+    heap.emplace_back(make_face(a, m, c), p);
+    std::push_heap(heap.begin(), heap.end(), by_size);
+    heap.emplace_back(make_face(m, b, c), p);
+    std::push_heap(heap.begin(), heap.end(), by_size);
+  }
+
+  Model out;
+  out.name = model.name;
+  for (const ModelPart& p : model.parts) out.parts.push_back(ModelPart{p.name, p.parent, p.pivot, {}});
+  for (const auto& [f, p] : heap) {
+    const glm::vec3 centre = (f.c[0].at + f.c[1].at + f.c[2].at) / 3.0f;
+    const glm::vec3 face_normal = glm::cross(f.c[1].at - f.c[0].at, f.c[2].at - f.c[0].at);
+    const glm::vec4 own_color = (f.c[0].color + f.c[1].color + f.c[2].color) / 3.0f;
+    const glm::vec4 color(glm::vec3(own_color) * texel_under(texture, centre, face_normal, metres, offset), own_color.a);
+    MeshData& dst = out.parts[p].mesh;
+    for (const Corner& k : f.c) {
+      dst.indices.push_back(static_cast<uint32_t>(dst.vertices.size()));
+      const float len = glm::length(k.normal);
+      dst.vertices.push_back({k.local, len > 0.0f ? k.normal / len : glm::vec3(0, 1, 0), color});
+    }
+  }
+  return out;
+}
+
+std::optional<Model> parts_of(const Model& model, const std::string& part, const std::vector<std::string>& hidden,
+                              const std::string& what) {
+  const auto index_of = [&](const std::string& name) -> int {
+    for (size_t i = 0; i < model.parts.size(); ++i)
+      if (model.parts[i].name == name) return static_cast<int>(i);
+    return -1;
+  };
+  const int root = part.empty() ? -1 : index_of(part);
+  if (!part.empty() && root < 0) {
+    spdlog::warn("model '{}' of {} has no part '{}'", model.name, what, part);
+    return std::nullopt;
+  }
+  std::vector<bool> dropped(model.parts.size(), false);
+  for (const std::string& h : hidden)
+    if (const int i = index_of(h); i >= 0) {
+      dropped[static_cast<size_t>(i)] = true;
+    } else {
+      spdlog::warn("model '{}' of {} has no part '{}' to leave out", model.name, what, h);
+    }
+  // Parents come first, so one pass carries a drop (or the chosen part) down to the children.
+  std::vector<bool> inside(model.parts.size(), root < 0);
+  std::vector<int> renumbered(model.parts.size(), -1);
+  Model out;
+  out.name = model.name;
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    const ModelPart& p = model.parts[i];
+    if (p.parent >= 0) {
+      dropped[i] = dropped[i] || dropped[static_cast<size_t>(p.parent)];
+      inside[i] = inside[i] || inside[static_cast<size_t>(p.parent)];
+    }
+    if (static_cast<int>(i) == root) inside[i] = true;
+    if (dropped[i] || !inside[i]) continue;
+    ModelPart kept = p;
+    if (static_cast<int>(i) == root) {
+      kept.parent = -1;
+      kept.pivot = glm::vec3(0.0f);
+    } else {
+      kept.parent = p.parent >= 0 ? renumbered[static_cast<size_t>(p.parent)] : -1;
+    }
+    renumbered[i] = static_cast<int>(out.parts.size());
+    out.parts.push_back(std::move(kept));
+  }
+  return out;
+}
+
 glm::vec4 color_from_above(const Model& model) {
   // Parts at rest are only moved to their pivots, never turned, so each face's own y is the
   // one that matters.
@@ -179,7 +362,12 @@ std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile) {
 }
 
 std::string ModelCache::key_of(const MeshRenderer& mr) {
-  if (!mr.model.empty()) return fmt::format("{}#{}", mr.model, mr.seed);
+  if (!mr.model.empty()) {
+    std::string key = fmt::format("{}#{}", mr.model, mr.seed);
+    if (!mr.part.empty()) key += "/" + mr.part;
+    for (const std::string& hidden : mr.hidden_parts) key += "-" + hidden;
+    return key;
+  }
   const glm::vec4& c = mr.color;
   switch (mr.primitive) {
     case Primitive::kNone: return "none";
@@ -218,23 +406,51 @@ MeshHandle ModelCache::map_shape(MapForm form) {
   return *shape;
 }
 
-int32_t ModelCache::slot_for(const MeshRenderer& mr) {
-  std::string key = key_of(mr);
-  if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
+ModelCache::Source ModelCache::source_of(const MeshRenderer& mr) const {
+  Source src;
   const std::string what = fmt::format("'{}'", mr.object().path());
   if (!mr.model.empty()) {
-    std::optional<Model> model = art::make_model(mr.model, static_cast<uint32_t>(mr.seed));
-    return add(std::move(key), model ? &*model : nullptr, model_kind(mr.model), what, MapForm::kDisc);
+    src.model = art::make_model(mr.model, static_cast<uint32_t>(mr.seed));
+    src.kind = model_kind(mr.model);
+    if (src.model && (!mr.part.empty() || !mr.hidden_parts.empty())) {
+      src.model = parts_of(*src.model, mr.part, mr.hidden_parts, what);
+      // A part on its own is turned by its object, not posed.
+      if (!mr.part.empty()) src.kind = ModelKind::kStatic;
+    }
+    return src;
   }
-  const Model model = primitive_model(mr);
+  src.model = primitive_model(mr);
   if (mr.primitive == Primitive::kTerrain) {
     art::TerrainDesc coarse = terrain_desc(mr.terrain, what, false);
     coarse.resolution = std::min(coarse.resolution, kMapTerrainCells);
-    const MeshData map_mesh = art::make_terrain(coarse);
-    return add(std::move(key), &model, ModelKind::kStatic, what, MapForm::kWhole, &map_mesh);
+    src.map_mesh = art::make_terrain(coarse);
+    src.form = MapForm::kWhole;
+    return src;
   }
-  const MapForm form = mr.primitive == Primitive::kBox || mr.primitive == Primitive::kPlane ? MapForm::kBlock : MapForm::kDisc;
-  return add(std::move(key), &model, ModelKind::kStatic, what, form);
+  src.form = mr.primitive == Primitive::kBox || mr.primitive == Primitive::kPlane ? MapForm::kBlock : MapForm::kDisc;
+  return src;
+}
+
+int32_t ModelCache::slot_for(const MeshRenderer& mr) {
+  std::string key = key_of(mr);
+  if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
+  const Source src = source_of(mr);
+  return add(std::move(key), src.model ? &*src.model : nullptr, src.kind, fmt::format("'{}'", mr.object().path()),
+             src.form, src.map_mesh ? &*src.map_mesh : nullptr);
+}
+
+int32_t ModelCache::textured_slot_for(const MeshRenderer& mr, const std::string& texture_name, const Picture& texture,
+                                      float metres, glm::ivec2 texel) {
+  std::string key = fmt::format("{}|texture={}@{}|{},{}", key_of(mr), texture_name, metres, texel.x, texel.y);
+  if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
+  const Source src = source_of(mr);
+  if (!src.model) return add(std::move(key), nullptr, src.kind, fmt::format("'{}'", mr.object().path()), src.form);
+  const glm::vec2 offset(static_cast<float>(texel.x) / static_cast<float>(std::max(texture.width, 1)),
+                         static_cast<float>(texel.y) / static_cast<float>(std::max(texture.height, 1)));
+  const Model baked = textured_model(*src.model, texture, metres, offset);
+  // The map keeps the plain ground mesh: a texture's texels are below a map's.
+  return add(std::move(key), &baked, src.kind, fmt::format("'{}'", mr.object().path()), src.form,
+             src.map_mesh ? &*src.map_mesh : nullptr);
 }
 
 int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, const std::string& what, MapForm map_form,

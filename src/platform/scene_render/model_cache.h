@@ -4,6 +4,7 @@
 // batches all copies of one part into one instanced call.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace hf {
 class Renderer;
+struct Picture;
 }
 
 namespace hf::scene {
@@ -82,6 +84,10 @@ class ModelCache {
 
   /// The slot of the model `mr` shows, building and uploading it on first use.
   int32_t slot_for(const MeshRenderer& mr);
+  /// The slot of that model with `texture` laid on (textured_model), one repeat every
+  /// `metres`, moved by `texel` whole texels; built on first use under the texture's name.
+  int32_t textured_slot_for(const MeshRenderer& mr, const std::string& texture_name, const Picture& texture,
+                            float metres, glm::ivec2 texel);
   const CachedModel& at(int32_t slot) const { return models_[static_cast<size_t>(slot)]; }
   size_t size() const { return models_.size(); }
   ModelCacheStats stats() const { return stats_; }
@@ -95,6 +101,14 @@ class ModelCache {
   MeshHandle map_shape(MapForm form);
 
  private:
+  /// What a renderer shows, built but not uploaded.
+  struct Source {
+    std::optional<Model> model;
+    ModelKind kind = ModelKind::kStatic;
+    MapForm form = MapForm::kDisc;
+    std::optional<MeshData> map_mesh;  ///< kWhole's coarser ground.
+  };
+  Source source_of(const MeshRenderer& mr) const;
   /// `map_mesh` stands in for the merged opaque parts of a kWhole model (a coarser terrain).
   int32_t add(std::string key, const Model* model, ModelKind kind, const std::string& what, MapForm map_form,
               const MeshData* map_mesh = nullptr);
@@ -115,6 +129,19 @@ Model primitive_model(const MeshRenderer& mr);
 /// falls; the tiles keep the mesh's own coordinates, so they meet without cracks. Empty tiles
 /// are left out. [Limit: tile > 0]
 std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile);
+
+/// The parts of `model` a renderer shows: with `part` only that part and those below it, the
+/// part's pivot moved to the origin; never the `hidden` parts or those below them. Null (with
+/// a warning naming `what`) when `part` is not in the model; a hidden name that is not is only
+/// reported.
+std::optional<Model> parts_of(const Model& model, const std::string& part, const std::vector<std::string>& hidden,
+                              const std::string& what);
+
+/// `model` with `texture` laid over it by a box projection in rest-pose model space, one repeat
+/// every `metres` and shifted by `offset` repeats: each face takes the texel under its centre,
+/// multiplied into its colour. Faces bigger than a texel are cut first (longest first) within a
+/// triangle budget. A texture that is empty or not whole gives the model unchanged.
+Model textured_model(const Model& model, const Picture& texture, float metres, glm::vec2 offset);
 
 /// Tiles per side a terrain is cut into, so the tiles off screen are not drawn.
 inline constexpr int kTerrainTilesPerSide = 8;

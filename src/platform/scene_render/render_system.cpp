@@ -13,6 +13,7 @@
 #include "platform/render/camera_math.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_render/components.h"
+#include "platform/scene_render/material.h"
 #include "platform/ui/ui.h"
 
 namespace hf::scene {
@@ -224,16 +225,16 @@ bool RenderSystem::part_visible(const glm::mat4& mat, const CachedPart& part, fl
   return true;
 }
 
-void RenderSystem::draw_map_form(MeshRenderer& mr, const CachedModel& model, const glm::mat4& world) {
+void RenderSystem::draw_map_form(const CachedModel& model, const glm::mat4& world, glm::vec4 tint) {
   if (model.map_form == MapForm::kWhole) {
     if (model.map_mesh.valid()) {
-      renderer_.draw(model.map_mesh, world, mr.tint);
+      renderer_.draw(model.map_mesh, world, tint);
       ++stats_.parts_drawn;
     }
     // See-through parts (water) stay as they are: blended over the ground they cover.
     for (const CachedPart& part : model.parts) {
       if (!part.see_through || !part.mesh.valid()) continue;
-      glm::vec4 tint = mr.tint;
+      glm::vec4 tint = tint;
       tint.a = std::min(tint.a, kSeeThroughTintAlpha);
       renderer_.draw(part.mesh, glm::translate(world, part.pivot), tint);
       ++stats_.parts_drawn;
@@ -259,8 +260,33 @@ void RenderSystem::draw_map_form(MeshRenderer& mr, const CachedModel& model, con
   } else {
     m = glm::scale(glm::translate(world, mid), half * 2.0f);
   }
-  renderer_.draw(shape, m, mr.tint * model.map_color);
+  renderer_.draw(shape, m, tint * model.map_color);
   ++stats_.parts_drawn;
+}
+
+const Material* RenderSystem::material_of(MeshRenderer& mr) {
+  if (mr.material.empty()) return nullptr;
+  const Material* found = find_material(mr.material);
+  if (found == nullptr && mr.warned_material != mr.material) {
+    spdlog::warn("MeshRenderer on '{}': no MaterialLibrary defines the material '{}'; it keeps its own look",
+                 mr.object().path(), mr.material);
+    mr.warned_material = mr.material;
+  }
+  return found;
+}
+
+int32_t RenderSystem::textured_slot(MeshRenderer& mr, const Material& look) {
+  const Picture* texture = sprites_.picture(look.main_texture);
+  if (texture == nullptr || texture->width <= 0 || texture->height <= 0) return mr.cache_slot;
+  const glm::vec2 size(static_cast<float>(texture->width), static_cast<float>(texture->height));
+  const glm::vec2 wrapped = mr.main_texture_offset - glm::floor(mr.main_texture_offset);
+  const glm::ivec2 texel = glm::min(glm::ivec2(wrapped * size), glm::ivec2(size) - 1);
+  MeshRenderer::TexturedLook& t = mr.textured;
+  if (t.slot < 0 || t.texture != look.main_texture || t.metres != look.texture_metres || t.texel != texel) {
+    t = {look.main_texture, look.texture_metres, texel,
+         cache_.textured_slot_for(mr, look.main_texture, *texture, look.texture_metres, texel)};
+  }
+  return t.slot;
 }
 
 float RenderSystem::choose_clip(MeshRenderer& mr, const CachedModel& model, double now, PoseInput& in,
@@ -298,6 +324,7 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
     const std::string problem = mr.source_problem();
     mr.unusable = !problem.empty();
     mr.cache_slot = -1;
+    mr.textured.slot = -1;
     if (mr.unusable) spdlog::warn("MeshRenderer on '{}': {}; it draws nothing", mr.object().path(), problem);
   }
   if (mr.unusable) {
@@ -305,7 +332,11 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
     return;
   }
   if (mr.cache_slot < 0) mr.cache_slot = cache_.slot_for(mr);
-  const CachedModel& model = cache_.at(mr.cache_slot);
+  const Material* look = material_of(mr);
+  const int32_t slot = look != nullptr && !look->main_texture.empty() ? textured_slot(mr, *look) : mr.cache_slot;
+  const CachedModel& model = cache_.at(slot);
+  glm::vec4 tint = mr.tint;
+  if (look != nullptr) tint *= glm::vec4(linear_from_display(glm::vec3(look->color)), look->color.a);
   if (!model.ok) {
     ++stats_.objects_culled;
     return;
@@ -368,14 +399,14 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
   ++stats_.objects_drawn;
 
   if (pass_.map_forms) {
-    draw_map_form(mr, model, world);
+    draw_map_form(model, world, tint);
     return;
   }
 
   // Small on screen and in a cycle (never a fall or a strike, which must read at any size).
   if (model.far_mesh.valid() && radius * 2.0f * metre_share < pass_.far_model_share &&
       (in.clip == Clip::kIdle || in.clip == Clip::kWalk || in.clip == Clip::kRun) && weight >= 1.0f) {
-    renderer_.draw(model.far_mesh, world, mr.tint);
+    renderer_.draw(model.far_mesh, world, tint);
     ++stats_.far_models;
     ++stats_.parts_drawn;
     return;
@@ -403,9 +434,9 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
       ++stats_.parts_skipped;
       continue;
     }
-    glm::vec4 tint = mr.tint;
-    if (part.see_through) tint.a = std::min(tint.a, kSeeThroughTintAlpha);
-    renderer_.draw(part.mesh, mat, tint);
+    glm::vec4 part_tint = tint;
+    if (part.see_through) part_tint.a = std::min(part_tint.a, kSeeThroughTintAlpha);
+    renderer_.draw(part.mesh, mat, part_tint);
     ++stats_.parts_drawn;
   }
 }

@@ -41,6 +41,7 @@ class Renderer;
 namespace hf::scene {
 
 class MeshRenderer;
+struct Material;
 
 struct RenderSystemConfig {
   std::filesystem::path sprite_dir;  ///< Where UI sprites are read from (NAME.png); empty = none.
@@ -117,7 +118,12 @@ class RenderSystem {
   void render_targets();
   void draw_scene(const hf::Camera& camera, const Pass& pass);
   void draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre);
-  void draw_map_form(MeshRenderer& mr, const CachedModel& model, const glm::mat4& world);
+  void draw_map_form(const CachedModel& model, const glm::mat4& world, glm::vec4 tint);
+  /// The material `mr` names, or null (a missing one is reported once per name).
+  const Material* material_of(MeshRenderer& mr);
+  /// The cache slot of `mr`'s model with `look`'s texture laid on at its offset; the plain
+  /// model's when the texture has no usable picture.
+  int32_t textured_slot(MeshRenderer& mr, const Material& look);
   /// Whether one part of a model culled part by part (a terrain tile) is worth drawing.
   bool part_visible(const glm::mat4& mat, const CachedPart& part, float scale, const glm::vec3& eye, float limit) const;
   /// Picks the object's clip this frame and fills `in` (and `fading_from` during a

@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 #include "platform/locale/line_break.h"
 #include "platform/net/picture.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/graphic.h"
 
 namespace hf::scene {
 
@@ -39,7 +41,26 @@ bool safe_sprite_name(std::string_view name) {
   return name.find("..") == std::string_view::npos && name.front() != '/' && name.find('\\') == std::string_view::npos;
 }
 
+struct Published {
+  std::shared_ptr<const Picture> picture;
+  uint64_t serial = 0;  ///< The publication count when it came.
+};
+
+std::unordered_map<std::string, Published>& published() {
+  static std::unordered_map<std::string, Published> table;
+  return table;
+}
+uint64_t& publications() {
+  static uint64_t count = 0;
+  return count;
+}
+
 }  // namespace
+
+void publish_sprite(const std::string& name, Picture picture) {
+  ui::set_sprite_size(name, {static_cast<float>(picture.width), static_cast<float>(picture.height)});
+  published()[name] = Published{std::make_shared<const Picture>(std::move(picture)), ++publications()};
+}
 
 SpriteLibrary::SpriteLibrary(Renderer& renderer, std::filesystem::path dir) : renderer_(renderer), dir_(std::move(dir)) {
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -120,36 +141,67 @@ void SpriteLibrary::adopt(const std::string& name, TextureHandle texture) {
   }
 }
 
-Sprite SpriteLibrary::get(std::string_view name) {
-  if (name.empty()) return Sprite{white_};
-  if (auto it = sprites_.find(std::string(name)); it != sprites_.end()) return Sprite{it->second};
+void SpriteLibrary::take_published() {
+  if (published_seen_ == publications()) return;
+  for (const auto& [name, entry] : published()) {
+    if (entry.serial <= published_seen_) continue;
+    const Picture& p = *entry.picture;
+    set(name, p.width, p.height, p.pixels.data(), p.pixels.size());
+    pictures_.erase(name);
+  }
+  published_seen_ = publications();
+}
 
-  const std::string key(name);
-  sprites_.emplace(key, white_);  // Until proven otherwise, and for good if the file is bad.
-  if (!safe_sprite_name(name)) {
+std::optional<Picture> SpriteLibrary::read_file(const std::string& key) const {
+  if (!safe_sprite_name(key)) {
     spdlog::warn("sprite name '{}' leaves the sprite folder; drawn as a plain picture", key);
-    return Sprite{white_};
+    return std::nullopt;
   }
   const std::filesystem::path file = dir_ / (key + ".png");
   std::error_code ec;
   const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
   if (ec) {
     spdlog::warn("sprite '{}': {} cannot be read ({}); drawn as a plain picture", key, file.string(), ec.message());
-    return Sprite{white_};
+    return std::nullopt;
   }
   if (bytes > kMaxSpriteFileBytes) {
     spdlog::warn("sprite '{}': {} is {} bytes, more than a sprite may be; drawn as a plain picture", key, file.string(), bytes);
-    return Sprite{white_};
+    return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   PictureDecodeResult pic = decode_picture(data);
   if (pic.status != PictureDecodeStatus::kOk) {
     spdlog::warn("sprite '{}': {} is not a usable picture: {}; drawn as a plain picture", key, file.string(), pic.error);
-    return Sprite{white_};
+    return std::nullopt;
   }
-  set(key, pic.picture.width, pic.picture.height, pic.picture.pixels.data(), pic.picture.pixels.size());
+  return std::move(pic.picture);
+}
+
+Sprite SpriteLibrary::get(std::string_view name) {
+  take_published();
+  if (name.empty()) return Sprite{white_};
+  if (auto it = sprites_.find(std::string(name)); it != sprites_.end()) return Sprite{it->second};
+
+  const std::string key(name);
+  sprites_.emplace(key, white_);  // Until proven otherwise, and for good if the file is bad.
+  const std::optional<Picture> pic = read_file(key);
+  if (!pic) return Sprite{white_};
+  set(key, pic->width, pic->height, pic->pixels.data(), pic->pixels.size());
   return Sprite{sprites_[key]};
+}
+
+const Picture* SpriteLibrary::picture(std::string_view name) {
+  take_published();
+  const std::string key(name);
+  if (auto it = pictures_.find(key); it != pictures_.end()) return it->second ? &*it->second : nullptr;
+  if (auto it = published().find(key); it != published().end()) {
+    pictures_[key] = *it->second.picture;
+  } else {
+    pictures_[key] = key.empty() ? std::nullopt : read_file(key);
+  }
+  const std::optional<Picture>& kept = pictures_[key];
+  return kept ? &*kept : nullptr;
 }
 
 namespace {

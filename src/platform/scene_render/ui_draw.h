@@ -3,11 +3,14 @@
 // (nine-sliced when the sprite has a border, so panels and buttons keep round corners at any
 // size), and text fitted to its rectangle and placed in it by alignment.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/net/picture.h"
 #include "platform/render/render_types.h"
 #include "platform/scene_render/nine_slice.h"
 #include "platform/scene_render/text_fit.h"
@@ -19,10 +22,17 @@ class Renderer;
 
 namespace hf::scene {
 
-/// Pictures the UI names by sprite, loaded on first use from `dir`/NAME.png. A name with no
-/// readable picture draws as a plain white picture tinted by the widget's colour, so a missing
-/// file leaves a visible placeholder instead of a hole (and one warning naming it).
-/// `dir`/slices.json, when there is one, says which sprites are nine-sliced and how:
+/// Publishes a picture made at run time (a promoted game's picture from the network) under a
+/// sprite name: every sprite library uploads it before it next draws, and widgets can size
+/// themselves to it (ui::sprite_size). A later picture under the same name replaces it; it
+/// also wins over a file of that name. Game loop only.
+void publish_sprite(const std::string& name, Picture picture);
+
+/// Pictures the UI names by sprite, loaded on first use from `dir`/NAME.png, or published at
+/// run time. A name with no readable picture draws as a plain white picture tinted by the
+/// widget's colour, so a missing file leaves a visible placeholder instead of a hole (and one
+/// warning naming it). `dir`/slices.json, when there is one, says which sprites are
+/// nine-sliced and how:
 ///   {"slices": {"button": {"border": [l, t, r, b], "pixels_per_unit": 2}, ...}}
 /// A broken file is reported once, naming it and what is wrong, and nothing is sliced.
 class SpriteLibrary {
@@ -45,13 +55,22 @@ class SpriteLibrary {
   const SliceBorder* slice(std::string_view name) const;
   /// Reads `file` as a slices file (the format above); the message names what is wrong.
   static Status read_slices(const std::filesystem::path& file, std::unordered_map<std::string, SliceBorder>& out);
+  /// The pixels of a sprite, for textures laid on models: published or read from its file
+  /// once, and kept. Null (after one warning) when there is no usable picture.
+  const Picture* picture(std::string_view name);
 
  private:
+  /// Uploads what was published since the last look.
+  void take_published();
+  std::optional<Picture> read_file(const std::string& name) const;
+
   Renderer& renderer_;
   std::filesystem::path dir_;
   TextureHandle white_;
   std::unordered_map<std::string, TextureHandle> sprites_;  ///< Missing files map to white_.
   std::unordered_map<std::string, SliceBorder> slices_;
+  std::unordered_map<std::string, std::optional<Picture>> pictures_;  ///< Empty when unusable.
+  uint64_t published_seen_ = 0;  ///< The publication count last taken.
 };
 
 /// Draws every command of `list` in order. Text with no family of its own uses

@@ -73,6 +73,9 @@ namespace detail {
 std::string argument_problem(const TypeInfo& type, const MethodInfo& method, const Value& arg, bool value_binding) {
   const bool none = std::holds_alternative<std::monostate>(arg);
   const std::string& want = method.arg_type;
+  if (method.params.size() > 1)
+    return fmt::format("{}.{} takes {}; a binding carries one value, so it cannot call it", type.name, method.name,
+                       method.signature());
   if (want == "none") {
     return none ? "" : fmt::format("{}.{} takes no argument, but the binding gives {}", type.name, method.name, value_kind(arg));
   }

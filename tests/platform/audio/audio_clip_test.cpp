@@ -79,6 +79,23 @@ TEST(AudioClipDecode, RefusesBrokenFilesNamingTheOrigin) {
   }
 }
 
+std::vector<uint8_t> bad_sound(const char* name) {
+  std::ifstream in(std::string(HF_SOURCE_DIR) + "/tests/data/bad/sounds/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Found by the fuzzer: a file of a few bytes whose chunk claims gigabytes made SDL allocate them.
+TEST(AudioClipDecode, AChunkLongerThanTheFileIsRefusedBeforeAnythingIsAllocated) {
+  for (const char* name : {"huge_data_chunk.wav", "headerless_huge_chunk.wav"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> bytes = bad_sound(name);
+    ASSERT_FALSE(bytes.empty());
+    ClipLoadResult r = decode_wav(bytes, "huge", name);
+    EXPECT_FALSE(r.clip);
+    EXPECT_NE(r.error.find("chunk declares"), std::string::npos) << r.error;
+  }
+}
+
 TEST(AudioClipFromSamples, RejectsImpossibleLayouts) {
   EXPECT_TRUE(AudioClip::from_samples("ok", std::vector<int16_t>(10), 22050, 2).clip);
   EXPECT_FALSE(AudioClip::from_samples("odd", std::vector<int16_t>(11), 22050, 2).clip);

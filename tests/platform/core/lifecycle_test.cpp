@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +121,34 @@ TEST(Lifecycle, MessagesReachEveryReceiverAndNeedNone) {
   EXPECT_EQ(a->counts, 3);
   EXPECT_EQ(b->counts, 3);
   EXPECT_EQ(o->send_message("NoSuchMethod"), 0);
+}
+
+// An event with several values, as an ad plug-in delivers them by method name.
+class Failure_Listener : public Component {
+ public:
+  static void reflect(Reflect<Failure_Listener>& r) { r.method("Failed", &Failure_Listener::Failed); }
+  void Failed(std::string placement, int32_t code, bool cached) {
+    heard.push_back(placement + ":" + std::to_string(code) + ":" + (cached ? "cached" : "fresh"));
+  }
+  std::vector<std::string> heard;
+};
+HF_REGISTER_COMPONENT(Failure_Listener);
+
+TEST(Lifecycle, NamedMethodsTakeSeveralArgumentsAndRefuseTheWrongCount) {
+  TestEngine t;
+  SceneObject* o = t.engine.create_object("Ads");
+  auto* listener = o->add_component<Failure_Listener>();
+  const MethodInfo* info = listener->type().method("Failed");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->signature(), "string, int, bool");
+
+  const std::vector<Value> args{std::string("banner"), int32_t{7}, true};
+  EXPECT_EQ(o->send_message("Failed", args), 1);
+  const std::vector<Value> two{std::string("banner"), int32_t{7}};
+  EXPECT_TRUE(listener->call_method("Failed", two)) << "found, though not called";
+  EXPECT_TRUE(listener->call_method("Failed", Value(std::string("banner"))));
+  EXPECT_EQ(listener->heard, std::vector<std::string>{"banner:7:cached"})
+      << "only the call with every argument reaches the method";
 }
 
 TEST(Lifecycle, ActiveSubtreeListsRootFirstDepthFirstSkippingInactive) {

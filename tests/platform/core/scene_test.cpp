@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "support/log_capture.h"
 #include "support/recorder.h"
 
 namespace hf::test {
@@ -183,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "used twice"},
         BadCase{"int too large", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "fields": {"count": 9999999999}}]}]})",
                 "does not fit a 32-bit integer"},
-        BadCase{"short vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "expected a vector3 of 3 numbers"}),
+        BadCase{"short vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "expected a vector3 of 3 numbers"},
+        // A double past float range turned into an infinite speed (undefined in C++ besides).
+        BadCase{"float too large", R"({"objects": [{"name": "A", "components": [{"type": "Pointer", "fields": {"speed": 1e300}}]}]})",
+                "Pointer.speed': 1e+300 does not fit a 32-bit float"},
+        BadCase{"position too large", R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
+                "field 'position[1]': -1e+39 does not fit a 32-bit float"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -198,4 +208,64 @@ TEST(Scene, CheckingAFileLoadsNothing) {
   EXPECT_FALSE(t.engine.check_scene("../etc/passwd").ok) << "names are file names, not paths";
 }
 
+}  // namespace hf::test
+
+namespace hf::test {
+namespace {
+
+// Writes `depth` objects each the only child of the one before, as a scene or a template.
+std::string deep_objects(int depth) {
+  std::string json;
+  for (int i = 0; i < depth; ++i) json += "{\"name\": \"L\", \"children\": [";
+  json += "{}";
+  for (int i = 0; i < depth; ++i) json += "]}";
+  return json;
+}
+
+TEST(Scene, HostileFilesAreRefusedByNameAndTheRunningSceneGoesOn) {
+  const std::filesystem::path made = std::filesystem::temp_directory_path() / ("hf_hostile_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(made);
+  std::ofstream(made / "Deep.json") << "{\"objects\": [" << deep_objects(20000) << "]}";
+  std::ofstream(made / "DeepTemplate.json") << deep_objects(20000);
+  const std::string bad = std::string(HF_SOURCE_DIR) + "/tests/data/bad";
+  Engine::Config c = TestEngine::config({});
+  c.scene_dirs.push_back(bad + "/scenes");
+  c.scene_dirs.push_back(made);
+  c.template_dirs = {bad + "/templates", made};
+  Engine engine(std::move(c));
+  ASSERT_TRUE(engine.load_scene_now("CoreB").ok);
+
+  struct Case {
+    const char* scene;     // "scene", or nullptr for a template
+    const char* name;
+    const char* expected;  // part of the message, after the file's name
+  };
+  const Case cases[] = {
+      {"scene", "HugeNumber", "number overflow parsing '1e400'"},
+      {"scene", "Deep", "nested more than 128 arrays and objects deep"},
+      {nullptr, "HugeNumber", "number overflow parsing '1e999'"},
+      {nullptr, "DeepTemplate", "nested more than 128 arrays and objects deep"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::string> said;
+    if (k.scene != nullptr) {
+      SceneLoadResult r = engine.load_scene_now(k.name);
+      EXPECT_FALSE(r.ok);
+      for (const LoadError& e : r.errors) said.push_back(e.text());
+    } else {
+      LogCapture log;
+      EXPECT_EQ(engine.find_template(k.name), nullptr);
+      said = log.warning_lines();
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_THAT(said[0], ::testing::AllOf(::testing::HasSubstr(std::string(k.name) + ".json: "),
+                                          ::testing::HasSubstr(k.expected)));
+    EXPECT_EQ(engine.active_scene(), "CoreB");
+    EXPECT_NE(engine.find("Other"), nullptr);
+  }
+  std::filesystem::remove_all(made);
+}
+
+}  // namespace
 }  // namespace hf::test

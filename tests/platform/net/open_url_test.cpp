@@ -57,6 +57,20 @@ TEST_F(OpenUrlTest, RefusesALinkThatWouldReadAsAnOption) {
   EXPECT_TRUE(spawned_.empty());
 }
 
+TEST_F(OpenUrlTest, RefusesALinkWithANulInside) {
+  // Past the NUL it is another link: "https://exa" is not what the server sent.
+  const std::string link("https://exa\0mple.org/", 22);
+  EXPECT_FALSE(open_url(link));
+  EXPECT_TRUE(spawned_.empty());
+  std::vector<std::string> handled;
+  set_url_handler([&](const std::string& url) {
+    handled.push_back(url);
+    return true;
+  });
+  EXPECT_FALSE(open_url(link)) << "the Android bridge is not handed it either";
+  EXPECT_TRUE(handled.empty());
+}
+
 TEST_F(OpenUrlTest, AnInstalledHandlerReplacesTheDesktopPath) {
   std::vector<std::string> handled;
   set_url_handler([&](const std::string& url) {

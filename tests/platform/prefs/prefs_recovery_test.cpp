@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,6 +60,22 @@ TEST(PrefsRecovery, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
        "old journal bytes"},
       {"truncated to 60%", [&] { return real.substr(0, real.size() * 6 / 10); }, nullptr},
       {"truncated inside the header", [&] { return real.substr(0, 50); }, nullptr},
+      {"our own store with its table reshaped",
+       [&] {
+         // Made the way a hand edit would: rollback journal, so a writer's switch to WAL would
+         // change the header and show up as bytes that are no longer the player's.
+         const fs::path made = scratch / "reshaped.sqlite3";
+         {
+           RawDb raw(made);
+           EXPECT_EQ(raw.exec("PRAGMA application_id = 1213550164;"
+                              "CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('Gold', 5)"),
+                     "");
+         }
+         std::string bytes = read_file(made);
+         fs::remove(made);
+         return bytes;
+       },
+       nullptr},
       {"a page overwritten with garbage",
        [&] {
          std::string damaged = real;
@@ -168,6 +186,25 @@ TEST(PrefsRecovery, FilesThatAreNotOursAreRefusedAndLeftAlone) {
          return dir / "prefs.sqlite3";
        },
        "newer version"},
+      {"an empty database another program has marked with its layout number",
+       [](const TempDir& dir) {
+         RawDb raw(dir / "prefs.sqlite3");
+         EXPECT_EQ(raw.exec("PRAGMA user_version = 5"), "");
+         return dir / "prefs.sqlite3";
+       },
+       "another program"},
+      {"a link to /dev/null",
+       [](const TempDir& dir) {
+         fs::create_symlink("/dev/null", dir / "prefs.sqlite3");
+         return dir / "prefs.sqlite3";
+       },
+       "a character device, not a file"},
+      {"a named pipe",
+       [](const TempDir& dir) {
+         EXPECT_EQ(mkfifo((dir / "prefs.sqlite3").c_str(), 0600), 0);
+         return dir / "prefs.sqlite3";
+       },
+       "a named pipe, not a file"},
       {"a folder where the file should be",
        [](const TempDir& dir) {
          fs::create_directory(dir / "prefs.sqlite3");
@@ -188,7 +225,9 @@ TEST(PrefsRecovery, FilesThatAreNotOursAreRefusedAndLeftAlone) {
     const std::vector<std::string> before = names_without_sqlite_side_files(dir);
     std::string bytes_before = fs::is_regular_file(target) ? read_file(target) : "";
 
+    alarm(30);  // opening a pipe used to wait for a writer for ever
     PrefsOpenResult opened = Prefs::open(target);
+    alarm(0);
     EXPECT_FALSE(opened.prefs);
     EXPECT_TRUE(opened.moved_aside.empty());
     EXPECT_NE(opened.error.find(target.string()), std::string::npos) << opened.error;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -77,6 +82,75 @@ TEST(PrefsRefusal, ReadOnlyStoreRefusesEveryWrite) {
   PrefsOpenResult reopened = Prefs::open(file);
   ASSERT_TRUE(reopened.prefs) << reopened.error;
   expect_seed_values(*reopened.prefs);
+}
+
+// Runs `body` in a child process (which may change its user or its mounts) and returns what it
+// returned, or why it could not run.
+std::string in_child(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string out = body();
+    const ssize_t wrote = write(fds[1], out.data(), out.size());
+    _exit(wrote == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+// The refusal the first failing write gives, or "stored" when every write went through.
+std::string first_refusal(Prefs& prefs, int writes) {
+  try {
+    for (int i = 0; i < writes; ++i) prefs.set_string("note" + std::to_string(i), std::string(4000, 'x'));
+  } catch (const PrefsWriteError& e) {
+    return e.what();
+  }
+  return "stored";
+}
+
+TEST(PrefsRefusal, AWriteThatCannotBeMadeSaysWhichFileAndWhatToDo) {
+  {
+    SCOPED_TRACE("a read-only save file");
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    seed(file);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    const std::string said = in_child([&] {
+      // Root writes through any permission: play it as a player would be.
+      if (geteuid() == 0 && setuid(65534) != 0) return std::string("cannot drop root");
+      PrefsOpenResult opened = Prefs::open(file);
+      if (!opened.prefs) return opened.error;
+      return first_refusal(*opened.prefs, 1);
+    });
+    EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("read-only (Permission denied): make it writable"), std::string::npos) << said;
+  }
+  {
+    SCOPED_TRACE("a full disk");
+    TempDir dir;
+    const auto file = dir / "prefs.sqlite3";
+    const std::string said = in_child([&] {
+      // A small disk of its own, seen by this process alone.
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k") != 0)
+        return std::string("skip");
+      PrefsOpenResult opened = Prefs::open(file);
+      if (!opened.prefs) return opened.error;
+      return first_refusal(*opened.prefs, 200);
+    });
+    if (said == "skip") GTEST_SKIP() << "no private mounts here (not root)";
+    EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("the disk is full: free some space"), std::string::npos) << said;
+  }
 }
 
 TEST(PrefsRefusal, SecondOpenOfAFileInUseIsRefusedUntilTheFirstCloses) {

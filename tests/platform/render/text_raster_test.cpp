@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/render/text_raster.h"
 
 namespace hf {
@@ -91,6 +94,41 @@ TEST_F(TextRasterTest, BadInputStillDrawsSomething) {
     EXPECT_GT(im.width, 10);
     EXPECT_GT(im.height, 10);
   }
+}
+
+std::string repeated(std::string_view piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Labels like these took from 0.8 to 18 s a frame, or never came back, and their pictures were
+// too large for a texture, so they were drawn again every frame. Refused, they cost nothing.
+TEST_F(TextRasterTest, TextPastTheLimitsIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string combining_acute = "\xCC\x81";
+  const Case cases[] = {
+      {"50,000 characters", std::string(50000, 'W')},
+      {"10,000 combining marks", "a" + repeated(combining_acute, 10000)},
+      {"100,000 line breaks", std::string(100000, '\n')},
+      {"more lines than a label has", std::string(kMaxTextLines, '\n') + "x"},
+      {"a picture wider than a texture", std::string(kMaxTextCodePoints, 'W')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Image im = raster_.rasterize(c.text, 48, {255, 255, 255}, TextAlign::kLeft);
+    EXPECT_EQ(im.width, 0);
+    EXPECT_EQ(im.height, 0);
+    EXPECT_TRUE(im.rgba.empty());
+    EXPECT_EQ(raster_.measure(c.text, 48), glm::ivec2(0, 0));
+  }
+  // Within the limits, a long label is still drawn whole.
+  const Image line = raster_.rasterize(std::string(200, 'W'), 16, {255, 255, 255}, TextAlign::kLeft);
+  EXPECT_GT(line.width, 1000);
 }
 
 TEST_F(TextRasterTest, ArabicAndCjkUseFontsThatHaveTheirGlyphs) {

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "art/art.h"
 #include "art/terrain.h"
+#include "platform/net/picture.h"
 #include "platform/scene_render/model_cache.h"
 
 namespace hf::scene {
@@ -84,6 +90,87 @@ TEST(ColorFromAbove, TheFacesTheSkySeesDecideByTheGroundTheyCover) {
     const glm::vec4 got = color_from_above(model);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-4f) << c.name << " channel " << k;
   }
+}
+
+}  // namespace
+}  // namespace hf::scene
+
+namespace hf::scene {
+namespace {
+
+int part_index(const Model& m, const std::string& name) {
+  for (size_t i = 0; i < m.parts.size(); ++i)
+    if (m.parts[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+// A helicopter's rotors are drawn by objects of their own, which spin them.
+TEST(PartsOf, APartAloneSitsOnItsPivotAndHiddenPartsGoWithTheirChildren) {
+  const std::optional<Model> heli = art::make_model("helicopter", 0);
+  ASSERT_TRUE(heli);
+  const std::optional<Model> rotor = parts_of(*heli, "rotor", {}, "test");
+  ASSERT_TRUE(rotor);
+  ASSERT_EQ(rotor->parts.size(), 1u);
+  EXPECT_EQ(rotor->parts[0].name, "rotor");
+  EXPECT_EQ(rotor->parts[0].parent, -1);
+  EXPECT_EQ(rotor->parts[0].pivot, glm::vec3(0.0f));
+  EXPECT_EQ(rotor->parts[0].mesh.indices, heli->parts[static_cast<size_t>(part_index(*heli, "rotor"))].mesh.indices);
+
+  const std::optional<Model> body = parts_of(*heli, "", {"rotor", "tail_rotor"}, "test");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(part_index(*body, "rotor"), -1);
+  EXPECT_EQ(part_index(*body, "tail_rotor"), -1);
+  EXPECT_EQ(body->parts.size(), heli->parts.size() - 2);
+  for (size_t i = 0; i < body->parts.size(); ++i) EXPECT_LT(body->parts[i].parent, static_cast<int>(i));
+
+  const std::optional<Model> whole_without_body = parts_of(*heli, "", {"body"}, "test");
+  ASSERT_TRUE(whole_without_body);
+  EXPECT_TRUE(whole_without_body->parts.empty()) << "the rotors hang below the body, so they go with it";
+  EXPECT_FALSE(parts_of(*heli, "wing", {}, "test")) << "no such part";
+}
+
+// A plane twice as long as its picture repeats shows the picture twice: big faces are cut, each
+// face takes the texel under its centre (one repeat every 2 m along +z: red, then blue), and an
+// offset of one texel moves the picture by one.
+TEST(TexturedModel, FacesTakeTheTexelUnderTheirCentreAndTheOffsetMovesIt) {
+  Model plane;
+  ModelPart part;
+  part.name = "base";
+  const glm::vec3 up(0, 1, 0);
+  const glm::vec4 white(1.0f);
+  part.mesh.vertices = {{{-0.5f, 0, 2}, up, white}, {{0.5f, 0, 2}, up, white}, {{0.5f, 0, -2}, up, white}, {{-0.5f, 0, -2}, up, white}};
+  part.mesh.indices = {0, 1, 2, 2, 3, 0};
+  plane.parts.push_back(part);
+  Picture halves;
+  halves.width = 2;
+  halves.height = 1;
+  halves.pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+  for (const float offset : {0.0f, 0.5f}) {
+    SCOPED_TRACE(offset);
+    const Model baked = textured_model(plane, halves, 2.0f, {offset, 0.0f});
+    const MeshData& mesh = baked.parts[0].mesh;
+    EXPECT_GT(mesh.indices.size(), plane.parts[0].mesh.indices.size()) << "big faces are cut";
+    EXPECT_LE(mesh.indices.size() / 3, 8192u) << "within the budget";
+    int red = 0, blue = 0;
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+      float z = 0.0f;
+      for (size_t k = 0; k < 3; ++k) z += mesh.vertices[mesh.indices[t + k]].position.z / 3.0f;
+      const float u = z / 2.0f + offset;
+      const bool first_texel = u - std::floor(u) < 0.5f;
+      const glm::vec4 c = mesh.vertices[mesh.indices[t]].color;
+      EXPECT_EQ(c, mesh.vertices[mesh.indices[t + 2]].color) << "one colour a face";
+      EXPECT_GT(first_texel ? c.r : c.b, 0.99f) << "face at z " << z;
+      (first_texel ? red : blue)++;
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(blue, 0);
+  }
+
+  Picture broken;
+  broken.width = 4;
+  broken.height = 4;  // no pixels
+  EXPECT_EQ(textured_model(plane, broken, 2.0f, {}).parts[0].mesh.indices, plane.parts[0].mesh.indices)
+      << "an unusable texture leaves the model as it is";
 }
 
 }  // namespace

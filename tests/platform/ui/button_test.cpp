@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadBindingTest,
     ::testing::Values(
         BadBinding{"UnknownMethod", R"([{"target": "Hub", "component": "Target", "method": "Pong"}])",
-                   ".method': Target has no method 'Pong' (its methods: Add, Flag, Level, Ping, Say)"},
+                   ".method': Target has no method 'Pong' (its methods: Add, Flag, Level, Ping, Report, Say)"},
         BadBinding{"TargetLacksComponent", R"([{"target": "Canvas", "component": "Target", "method": "Ping"}])",
                    ".target': object 'Canvas' has no Target component"},
         BadBinding{"UnknownComponentType", R"([{"target": "Hub", "component": "Tagret", "method": "Ping"}])",
@@ -171,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Target.Add takes an int argument, but the binding gives a string"},
         BadBinding{"MissingArgument", R"([{"target": "Hub", "component": "Target", "method": "Say"}])",
                    "Target.Say takes a string argument; give the binding an \"arg\""},
+        BadBinding{"SeveralArguments", R"([{"target": "Hub", "component": "Target", "method": "Report", "arg": "x"}])",
+                   "Target.Report takes string, int; a binding carries one value, so it cannot call it"},
         BadBinding{"ArgumentForNone", R"([{"target": "Hub", "component": "Target", "method": "Ping", "arg": 1}])",
                    "Target.Ping takes no argument, but the binding gives an int"},
         BadBinding{"MissingMethod", R"([{"target": "Hub", "component": "Target"}])", "the binding has no \"method\""},

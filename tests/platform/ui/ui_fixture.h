@@ -20,7 +20,8 @@ class Target : public Component {
         .method("Say", &Target::Say)
         .method("Add", &Target::Add)
         .method("Level", &Target::Level)
-        .method("Flag", &Target::Flag);
+        .method("Flag", &Target::Flag)
+        .method("Report", &Target::Report);
   }
   std::vector<std::string> calls;
   void Ping() { calls.push_back("Ping"); }
@@ -28,6 +29,7 @@ class Target : public Component {
   void Add(int32_t n) { calls.push_back("Add " + std::to_string(n)); }
   void Level(float v) { calls.push_back("Level " + std::to_string(v)); }
   void Flag(bool b) { calls.push_back(std::string("Flag ") + (b ? "true" : "false")); }
+  void Report(std::string what, int32_t n) { calls.push_back("Report " + what + " " + std::to_string(n)); }
 };
 
 class UiTest : public ::testing::Test {

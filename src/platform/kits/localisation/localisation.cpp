@@ -1,12 +1,12 @@
 #include "platform/kits/localisation/localisation.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "platform/core/data_file.h"
 #include "platform/core/engine.h"
 
 namespace hf {
@@ -36,10 +36,8 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
                                        const std::string& source) {
   LanguageDataResult result;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(json_text);
-  } catch (const nlohmann::json::parse_error& e) {
-    result.error = fmt::format("{}: not valid JSON: {}", source, e.what());
+  if (std::string error = parse_json(json_text, source, j); !error.empty()) {
+    result.error = std::move(error);
     return result;
   }
   if (!j.is_object()) {
@@ -55,6 +53,16 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
                                  it.value().type_name());
       return result;
     }
+    const std::string& text = it.value().get_ref<const std::string&>();
+    // The parser has checked the UTF-8: every byte that does not continue a character starts one.
+    const auto chars = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    if (chars > kMaxTextValueChars) {
+      result.error = fmt::format("{}: key \"{}\": a text of {} characters, more than the {} a label may have",
+                                 source, it.key(), chars, kMaxTextValueChars);
+      return result;
+    }
     texts.emplace(it.key(), it.value().get<std::string>());
   }
   result.data.emplace(std::move(culture_code), std::move(texts));
@@ -63,16 +71,13 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
 
 LanguageDataResult load_language_data(const std::filesystem::path& folder, std::string culture_code) {
   const std::filesystem::path file = folder / (culture_code + ".json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  DataFileRead read = read_data_file(file, kMaxTextTableBytes);
+  if (!read.error.empty()) {
     LanguageDataResult result;
-    result.error = fmt::format("{}: cannot be read (no text table for language \"{}\")", file.string(),
-                               culture_code);
+    result.error = fmt::format("{} (no text table for language \"{}\")", read.error, culture_code);
     return result;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_language_data(text.str(), std::move(culture_code), file.string());
+  return parse_language_data(read.bytes, std::move(culture_code), file.string());
 }
 
 Localisation::Localisation() {

@@ -57,8 +57,15 @@ struct LanguageDataResult {
   std::string error;                 ///< Names the file and what was wrong; empty on success.
 };
 
-/// Parses a table: a JSON object whose every value is a string. `source` names the text in
-/// messages (usually its file).
+/// Longest text a table may hold for one key, characters (code points): as many as the renderer
+/// draws in one label. The longest shipped text is under a hundred; a label thousands of
+/// characters long is a broken table, and drawing it would cost seconds a frame.
+inline constexpr std::size_t kMaxTextValueChars = 2048;
+/// Largest text table file read, bytes.
+inline constexpr std::size_t kMaxTextTableBytes = 4u * 1024u * 1024u;
+
+/// Parses a table: a JSON object whose every value is a string of at most kMaxTextValueChars.
+/// `source` names the text in messages (usually its file).
 LanguageDataResult parse_language_data(std::string_view json_text, std::string culture_code,
                                        const std::string& source);
 /// Reads `<folder>/<culture_code>.json`.

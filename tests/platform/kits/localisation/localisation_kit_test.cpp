@@ -96,6 +96,7 @@ TEST(LanguageData, RefusesAnythingButAnObjectOfTexts) {
       {R"({"a": "x", "b": null})", "key \"b\": expected a text, found null"},
       {R"({"a": )", "not valid JSON"},
       {"", "not valid JSON"},
+      {R"({"a": "x", "b": 1e400})", "number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -104,6 +105,13 @@ TEST(LanguageData, RefusesAnythingButAnObjectOfTexts) {
     EXPECT_NE(r.error.find("mem/xx.json"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
   }
+  // A label tens of thousands of characters long took seconds a frame to draw.
+  const std::string long_label = R"({"key_play": ")" + std::string(50000, 'W') + R"("})";
+  const LanguageDataResult too_long = parse_language_data(long_label, "xx", "mem/xx.json");
+  EXPECT_FALSE(too_long.data.has_value());
+  EXPECT_NE(too_long.error.find("key \"key_play\": a text of 50000 characters, more than the 2048"), std::string::npos)
+      << too_long.error;
+
   const LanguageDataResult ok = parse_language_data(R"({"k": "v"})", "xx", "mem/xx.json");
   ASSERT_TRUE(ok.data.has_value()) << ok.error;
   EXPECT_EQ(ok.data->find("k"), "v");
