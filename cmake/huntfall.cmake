@@ -46,9 +46,11 @@ function(hf_library name)
   hf_link(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# hf_test(NAME [DEPS libs...]): one test program of every .cpp in the calling folder.
+# hf_test(NAME [DEPS libs...] [LABELS labels...]): one test program of every .cpp in the
+# calling folder. Label "gl": its tests draw, and scripts/test runs them a second time in an
+# OpenGL ES context.
 function(hf_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -63,7 +65,7 @@ function(hf_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets" LABELS "${A_LABELS}")
 endfunction()
 
 # hf_bench(NAME [DEPS libs...]): one Google Benchmark program of every .cpp in the folder.

@@ -8,6 +8,8 @@ HF_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libglm-dev librecast-dev libbullet-dev
   libsqlite3-dev libicu-dev libcurl4-openssl-dev libstb-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libcli11-dev libfontconfig-dev libgl-dev
+  # the renderer's OpenGL ES 3.0 headers (phone builds, and the desktop build's check of them)
+  libgles-dev libegl-dev
   # the Java bridge is compiled against the JDK's jni.h and tested inside its JVM
   default-jdk-headless
   # tests and benchmarks

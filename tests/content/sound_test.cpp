@@ -15,6 +15,7 @@
 #include "play/Sound_Controller.h"
 #include "platform/audio_source/audio_source.h"
 #include "platform/kits/car/car_kit.h"
+#include "platform/kits/fps/fps_weapons.h"
 
 namespace hf::test {
 namespace {
@@ -150,7 +151,40 @@ TEST_F(ShippedSound, AVolleyOfFortyRiflesSoundsItsNearestShotsWithinTheVoices) {
   EXPECT_EQ(audio().voice_count(), kMaxVoices);
 }
 
-TEST_F(ShippedSound, OnlyTheSoundManagerPlaysFlatInAMissionAndItsTemplates) {
+TEST_F(ShippedSound, EveryGunIsHeardAtTheEarAsItFiresAndAReloadAsItStarts) {
+  start_level(1, 1, 0);
+  seconds(3.0);
+  SceneObject* rig = engine().find_path("FPSWeapons");
+  ASSERT_NE(rig, nullptr);
+  FpsWeapons* weapons = rig->get_component<FpsWeapons>();
+  ASSERT_NE(weapons, nullptr);
+  for (FpsWeapon& w : weapons->weapons) w.have = true;  // the two bought ones too
+  for (int32_t i = 0; i < static_cast<int32_t>(weapons->weapons.size()); ++i) {
+    SCOPED_TRACE(weapons->weapons[static_cast<size_t>(i)].name);
+    ASSERT_TRUE(weapons->select(i));
+    seconds(3.0);  // past any reload and the weapon's own rate
+    audio().clear_events();
+    ASSERT_TRUE(weapons->fire());
+    // A one-round bow reloads at once, so its reload may follow the shot.
+    std::vector<const AudioEvent*> shots;
+    for (const AudioEvent& e : audio().events())
+      if (e.kind == AudioEventKind::kOneShot && e.clip != "reload") shots.push_back(&e);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0]->clip.rfind("gun_", 0), 0u) << shots[0]->clip;
+    EXPECT_NE(sounding(shots[0]->clip).size(), 0u) << "the clip " << shots[0]->clip << " is shipped and plays";
+    EXPECT_FLOAT_EQ(shots[0]->pan, 0.0f) << "the player's own gun is heard straight ahead";
+  }
+  ASSERT_TRUE(weapons->select(0));
+  seconds(3.0);
+  audio().clear_events();
+  ASSERT_TRUE(weapons->fire());
+  ASSERT_TRUE(weapons->reload());
+  ASSERT_FALSE(audio().events().empty());
+  EXPECT_EQ(audio().events().back().clip, "reload");
+  EXPECT_TRUE(warnings().empty()) << joined(warnings());
+}
+
+TEST_F(ShippedSound, OnlyTheSoundManagerAndThePlayersGunPlayFlatInAMissionAndItsTemplates) {
   start_level(1, 4, 0);
   seconds(0.5);
   for (const char* templ : {"Creature_Bear", "Creature_Bull", "Creature_Dino", "Creature_Elephant", "Creature_Giraffe",
@@ -161,8 +195,10 @@ TEST_F(ShippedSound, OnlyTheSoundManagerPlaysFlatInAMissionAndItsTemplates) {
   int spatial = 0;
   for (const AudioSource* s : AudioSource::all()) {
     if (s->destroyed()) continue;
-    const bool manager = s->object().get_component<Sound_Controller>() != nullptr;
-    EXPECT_EQ(s->spatial, !manager) << s->object().path();
+    // The manager's music and jingles, and the player's own gun, are heard at the ear.
+    const bool at_the_ear =
+        s->object().get_component<Sound_Controller>() != nullptr || s->object().get_component<FpsWeapons>() != nullptr;
+    EXPECT_EQ(s->spatial, !at_the_ear) << s->object().path();
     if (s->spatial) {
       EXPECT_GT(s->max_distance, s->min_distance) << s->object().path();
       ++spatial;

@@ -709,6 +709,14 @@ J missions(int mission) {
   return root;
 }
 
+// The clip each weapon is heard by: the Magnum shares the pistol's bark and the elephant gun the
+// hunting rifle's boom, as no clip of their own was made.
+std::string shot_sound(std::string_view kit_name) {
+  if (kit_name == "magnum") return "gun_pistol";
+  if (kit_name == "elephant_gun") return "gun_rifle";
+  return "gun_" + std::string(kit_name);
+}
+
 J weapon(const WeaponRow& w) {
   J o{{"name", std::string(w.kit_name)}, {"kind", w.arrow ? "arrow" : "ray"}, {"damage", w.damage},
       {"fire_rate", w.fire_rate}, {"automatic", w.automatic}, {"magazine_size", w.magazine},
@@ -716,6 +724,7 @@ J weapon(const WeaponRow& w) {
       {"zoom_fov", w.zoom_fov}};
   if (w.arrow) o["arrow_speed"] = 75.0;
   if (w.scope) o["scope"] = true;
+  o["shot_sound"] = shot_sound(w.kit_name);
   return o;
 }
 
@@ -730,7 +739,10 @@ J weapon_list() {
 
 J weapons_object() {
   J o = object(paths::kWeapons);
-  component(o, "FpsWeapons", J{{"player", paths::kFpsPlayer}, {"normal_fov", 60.0}, {"weapons", weapon_list()}});
+  // The player's own gun is heard flat, at the ear, whichever way the view turns.
+  component(o, "AudioSource", J{{"volume", 0.8}});
+  component(o, "FpsWeapons", J{{"player", paths::kFpsPlayer}, {"normal_fov", 60.0}, {"weapons", weapon_list()},
+                                {"sound", paths::kWeapons}, {"reload_sound", "reload"}});
   component(o, "WeaponsHandler");
   return o;
 }

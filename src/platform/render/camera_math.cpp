@@ -72,8 +72,10 @@ ShadowFrame fit_sun_shadow(const Camera& camera, float aspect, glm::vec3 to_sun,
   radius = std::ceil(radius * 16.0f) / 16.0f;
 
   const glm::mat3 cam_rot = glm::mat3_cast(glm::normalize(camera.rotation));
-  const glm::vec3 centre = camera.position + cam_rot * centre_cam;
+  return fit_sun_ball(camera.position + cam_rot * centre_cam, to_sun, radius, map_size);
+}
 
+ShadowFrame fit_sun_ball(glm::vec3 centre, glm::vec3 to_sun, float radius, int map_size) {
   const glm::vec3 sun = glm::normalize(to_sun);
   const glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::mat4 light_rot = glm::lookAt(glm::vec3(0.0f), -sun, up);
@@ -93,6 +95,13 @@ ShadowFrame fit_sun_shadow(const Camera& camera, float aspect, glm::vec3 to_sun,
   frame.texel_metres = texel;
   frame.depth_metres = z_far - z_near;
   return frame;
+}
+
+bool ShadowAnchor::follow(glm::vec3 camera, float margin) {
+  if (placed && glm::length(camera - centre) <= margin) return false;
+  centre = camera;
+  placed = true;
+  return true;
 }
 
 }  // namespace hf

@@ -24,6 +24,21 @@ struct ShadowFrame {
 /// ridge, a helicopter overhead) still cast into it.
 inline constexpr float kShadowCasterMarginMetres = 120.0f;
 
+/// The sun's view of a ball of `radius` metres about `centre`: an orthographic square just
+/// holding it, deep enough towards the sun for kShadowCasterMarginMetres of casters above it,
+/// its centre snapped to whole texels. [Limit: radius > 0, map_size > 0]
+ShadowFrame fit_sun_ball(glm::vec3 centre, glm::vec3 to_sun, float radius, int map_size);
+
+/// Where a shadow map that is kept from frame to frame is centred. It stays put while the
+/// camera wanders less than `margin` metres from it, then moves onto the camera; a map of
+/// radius (shadowed distance + margin) about it always holds what the camera sees shadowed.
+struct ShadowAnchor {
+  glm::vec3 centre{0.0f};
+  bool placed = false;
+  /// Follows the camera; true when the centre moved (so what was kept must be drawn again).
+  bool follow(glm::vec3 camera, float margin);
+};
+
 /// Fits an orthographic sun view around the camera's view slice from its near plane to
 /// `distance` metres. The centre is snapped to whole texels so shadows do not shimmer as the
 /// camera moves. `to_sun` need not be normalised. [Limit: distance > 0, map_size > 0]

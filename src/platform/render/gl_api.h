@@ -1,15 +1,22 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded at run time from the current context.
 //
-// Only functions that OpenGL ES 3.0 also has are listed, so the same renderer can move to a
-// phone by swapping the context attributes and the shader version line (see shader_source.h).
-// Nothing here is a GL 4 feature: no base-instance draws, no direct state access, no
-// glClearDepth (its argument type differs between desktop and ES; the default depth of 1 is
-// what we clear to anyway).
+// Only functions that OpenGL ES 3.0 also has are listed, so the same renderer runs in a
+// desktop 3.3 core context or an ES 3.0 one; the context and the shaders' first lines are all
+// that differ (window.h, shader_source.h). Nothing here is a GL 4 feature: no base-instance
+// draws, no direct state access, no glClearDepth (its argument type differs between desktop
+// and ES; the default depth of 1 is what we clear to anyway). An HF_GLES build (a phone's)
+// compiles against the ES 3 headers, which declare exactly what ES has.
 
 #include <string>
 
+#ifdef HF_GLES
+// The pointers below stand in for the functions, so the header must not declare them too.
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 namespace hf::gl {
 
@@ -41,6 +48,7 @@ namespace hf::gl {
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                                       \
   X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                   \
   X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                         \
+  X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                   \
   X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                   \
   X(PFNGLGENBUFFERSPROC, glGenBuffers)                                         \
   X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                   \

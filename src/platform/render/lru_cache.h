@@ -50,6 +50,16 @@ class LruCache {
     while (!order_.empty()) erase_node(std::prev(order_.end()));
   }
 
+  /// Drops every entry whose value `pred` picks, through the eviction callback.
+  template <typename Pred>
+  void erase_if(Pred pred) {
+    for (auto it = order_.begin(); it != order_.end();) {
+      auto next = std::next(it);
+      if (pred(it->value)) erase_node(it);
+      it = next;
+    }
+  }
+
   size_t size() const { return order_.size(); }
   size_t cost() const { return cost_; }
 

@@ -72,6 +72,22 @@ struct Environment {
   float shadow_distance = 80.0f;  ///< Metres from the camera that receive shadows. [Limit: > 0]
 };
 
+/// How a mesh draw takes part in the sun's shadow.
+enum class ShadowRole : uint8_t {
+  kMoving,  ///< Casts, and may move from one frame to the next (animals, vehicles).
+  kStill,   ///< Casts and stands still (ground, trees, rocks): its shadow is kept from frame to
+            ///< frame and drawn again only when the set of still casters or the sun changes.
+  kNone,    ///< Casts no shadow (the weapon in hand, a muzzle flash).
+};
+
+/// What a draw does besides showing its mesh.
+struct DrawOptions {
+  ShadowRole shadow = ShadowRole::kMoving;
+  /// False draws only its shadow: a still caster out of view whose shadow may fall into it,
+  /// or that stays in the kept shadow while the camera turns.
+  bool visible = true;
+};
+
 /// A screen rectangle in drawable pixels, origin at the top-left corner, y down.
 struct Rect {
   float x = 0.0f;       ///< Pixels from the left edge.

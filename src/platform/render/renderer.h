@@ -22,6 +22,20 @@ namespace hf {
 
 class Window;
 
+/// The frame's sun shadow map is centred on a point the camera may wander this share of the
+/// shadowed distance away from before it follows; still casters' shadows are kept in it
+/// meanwhile, and the map reaches that much further to hold everything the camera sees
+/// shadowed.
+inline constexpr float kShadowAnchorMargin = 0.2f;
+/// Still casters this many metres outside the kept map's ball may still throw shadow into it
+/// (a tall tree under a low sun).
+inline constexpr float kStillCasterSlackMetres = 30.0f;
+/// How far from the camera still casters are to be handed in, shown or not (DrawOptions::
+/// visible), for the kept shadows to be whole. [Limit: shadow_distance > 0]
+inline float still_shadow_reach(float shadow_distance) {
+  return shadow_distance * (1.0f + 2.0f * kShadowAnchorMargin) + kStillCasterSlackMetres;
+}
+
 struct RendererConfig {
   int max_draws = 8192;          ///< Mesh draws per frame; extras are dropped with a warning. [Limit: >= 1]
   int max_overlay_quads = 8192;  ///< Rects, images and texts per frame; extras dropped. [Limit: >= 1]
@@ -66,6 +80,7 @@ struct FrameStats {
   int gl_draw_calls = 0;   ///< Instanced calls over all passes.
   int overlay_quads = 0;
   int dropped = 0;         ///< Draws refused because a per-frame pool was full or a handle stale.
+  int still_shadow_redraws = 0;  ///< Times the kept shadows of still casters were drawn so far.
 };
 
 class Renderer {
@@ -97,8 +112,9 @@ class Renderer {
   /// Starts a frame at the window's current drawable size.
   void begin_frame(const Camera& camera);
   /// Queues a mesh. `model` maps mesh space to world metres; `tint` multiplies the vertex
-  /// colours (linear RGBA); alpha below 1 draws it see-through.
-  void draw(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint = glm::vec4(1.0f));
+  /// colours (linear RGBA); alpha below 1 draws it see-through (see-through draws cast no
+  /// shadow). `options` say how it casts the sun's shadow and whether it is shown at all.
+  void draw(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint = glm::vec4(1.0f), DrawOptions options = {});
 
   /// Overlay colours are display (sRGB) RGBA with straight alpha, like a UI designer picks them.
   void draw_rect(const Rect& rect, glm::vec4 color);
@@ -121,6 +137,9 @@ class Renderer {
   /// when `target` is stale or not a render target.
   bool begin_view(TextureHandle target, const Camera& camera, const ViewOptions& options = {});
   void end_view();
+  /// Ends a view without drawing it: the target keeps the picture it has (the caller found
+  /// nothing in it changed).
+  void cancel_view();
   FrameStats view_stats() const;  ///< What the last end_view() did.
   /// A render target's pixels, top row first as draw_image() shows them; empty for a handle
   /// that is stale or not a render target.

@@ -2,12 +2,8 @@
 
 namespace hf::shaders {
 
-const char* prefix() {
-#ifdef HF_GLES
-  return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
-#else
-  return "#version 330 core\n";
-#endif
+const char* prefix(bool es) {
+  return es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n" : "#version 330 core\n";
 }
 
 // Shared by the lit passes: display encoding, since vertex colours are linear.
@@ -17,6 +13,13 @@ const char* prefix() {
   "  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(0.0031308, c));\n" \
   "}\n"
 
+// Low-poly art is flat shaded: every vertex of a face carries the face's normal and colour, so
+// lighting a face at its corners is exact and the per-pixel work left is the sun's shadow. On a
+// software renderer that is most of the frame's cost: fragments run on every core, vertices on
+// one, and a face is a handful of vertices against hundreds of pixels. Fog and the shadow's fade
+// vary smoothly over distances far larger than a face, so they interpolate without a visible
+// seam. Each vertex hands over its colour in shadow and in sun, already fogged and encoded for
+// the display; a pixel only blends the two by how much sun it gets.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -31,76 +34,72 @@ layout(location = 9) in vec3 a_nrm2;
 layout(location = 10) in vec4 a_tint;
 
 uniform mat4 u_view_proj;
+uniform vec4 u_eye;             // xyz: camera position (w = 1), or towards the camera (w = 0, orthographic)
+uniform vec3 u_camera_pos;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient_sky;
+uniform vec3 u_ambient_ground;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;       // start, 1 / (end - start)
+#if HF_SHADOWS
 uniform mat4 u_shadow_view_proj;
 uniform float u_normal_offset;
-
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
+uniform float u_shadow_distance;
+out vec3 v_sun;
 out vec3 v_shadow;
-
+#endif
+out vec4 v_shade;
+)" HF_GLSL_SRGB R"(
 void main() {
   mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
   vec4 world = model * vec4(a_position, 1.0);
   vec3 n = normalize(mat3(a_nrm0, a_nrm1, a_nrm2) * a_normal);
-  v_world = world.xyz;
-  v_normal = n;
-  v_color = a_color * a_tint;
+  // A face seen from behind (a leaf, a ground tile) is lit as its other side. The side of a flat
+  // face the camera is on is the same from each of its corners.
+  vec3 to_eye = u_eye.xyz - world.xyz * u_eye.w;
+  if (dot(n, to_eye) < 0.0) n = -n;
+  float ndl = max(dot(n, u_sun_dir), 0.0);
+  vec3 base = a_color.rgb * a_tint.rgb;
+  vec3 ambient = base * mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+  vec3 sunlit = ambient + base * u_sun_color * ndl;
+  float dist = distance(u_camera_pos, world.xyz);
+  float fog = clamp((dist - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
+  fog = fog * fog * (3.0 - 2.0 * fog);
+#if HF_SHADOWS
+  // Towards the end of the shadowed range shadows fade out instead of stopping at a line.
+  vec3 shaded = mix(ambient, sunlit, smoothstep(u_shadow_distance * 0.8, u_shadow_distance, dist));
+  v_sun = to_srgb(mix(sunlit, u_fog_color, fog));
   // Looking the shadow up a little off the surface, along its normal, keeps flat faces free
   // of acne without a depth bias large enough to detach shadows from their casters.
   vec4 s = u_shadow_view_proj * vec4(world.xyz + n * u_normal_offset, 1.0);
   v_shadow = s.xyz * 0.5 + 0.5;
+#else
+  vec3 shaded = sunlit;
+#endif
+  v_shade = vec4(to_srgb(mix(shaded, u_fog_color, fog)), a_color.a * a_tint.a);
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
+in vec4 v_shade;
+#if HF_SHADOWS
+in vec3 v_sun;
 in vec3 v_shadow;
-
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec3 u_ambient_sky;
-uniform vec3 u_ambient_ground;
-uniform vec3 u_camera_pos;
-uniform vec3 u_fog_color;
-uniform vec2 u_fog_range;       // start, 1 / (end - start)
 uniform sampler2DShadow u_shadow_map;
-uniform float u_shadow_on;
-uniform vec2 u_shadow_texel;    // 1 / map size
-uniform float u_shadow_distance;
-
+#endif
 layout(location = 0) out vec4 o_color;
-)" HF_GLSL_SRGB R"(
-float sun_visibility(float dist) {
-  if (u_shadow_on < 0.5) return 1.0;
-  vec3 p = v_shadow;
-  if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Four bilinear comparison taps make a soft 3x3-texel edge for the price of four lookups.
-  vec2 t = u_shadow_texel * 0.75;
-  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-t.x, -t.y), p.z))
-            + texture(u_shadow_map, vec3(p.xy + vec2( t.x, -t.y), p.z))
-            + texture(u_shadow_map, vec3(p.xy + vec2(-t.x,  t.y), p.z))
-            + texture(u_shadow_map, vec3(p.xy + vec2( t.x,  t.y), p.z));
-  lit *= 0.25;
-  // Fade out towards the end of the shadowed range instead of stopping at a visible line.
-  float fade = smoothstep(u_shadow_distance * 0.8, u_shadow_distance, dist);
-  return mix(lit, 1.0, fade);
-}
 
 void main() {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
-  float dist = distance(u_camera_pos, v_world);
-  float ndl = max(dot(n, u_sun_dir), 0.0);
-  float sun = ndl > 0.0 ? ndl * sun_visibility(dist) : 0.0;
-  vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-  vec3 lit = v_color.rgb * (ambient + u_sun_color * sun);
-  float fog = clamp((dist - u_fog_range.x) * u_fog_range.y, 0.0, 1.0);
-  fog = fog * fog * (3.0 - 2.0 * fog);
-  o_color = vec4(to_srgb(mix(lit, u_fog_color, fog)), v_color.a);
+#if HF_SHADOWS
+  // One comparison filtered over the four nearest texels: a soft edge a texel wide. Points
+  // outside the map are in sun (the border compares as lit).
+  float lit = texture(u_shadow_map, v_shadow);
+  o_color = vec4(mix(v_shade.rgb, v_sun, lit), v_shade.a);
+#else
+  o_color = v_shade;
+#endif
 }
 )";
 
@@ -190,13 +189,14 @@ in vec2 v_fill;
 uniform sampler2D u_texture;
 layout(location = 0) out vec4 o_color;
 void main() {
-  if (v_fill.y > 0.5) {
-    // Clockwise from twelve o'clock; local y grows downwards.
-    vec2 d = v_local - 0.5;
-    float a = atan(d.x, -d.y);
-    if (a < 0.0) a += 6.28318530718;
-    if (a > v_fill.x * 6.28318530718) discard;
-  }
+#if HF_RADIAL
+  // Clockwise from twelve o'clock; local y grows downwards. Its own variant, as every pixel of
+  // every quad would pay for the angle otherwise.
+  vec2 d = v_local - 0.5;
+  float a = atan(d.x, -d.y);
+  if (a < 0.0) a += 6.28318530718;
+  if (a > v_fill.x * 6.28318530718) discard;
+#endif
   o_color = texture(u_texture, v_uv) * v_color;
 }
 )";

@@ -1,12 +1,13 @@
 #pragma once
 // GLSL for every pass. The bodies are written in the common subset of GLSL 330 core and GLSL ES
 // 300 (explicit attribute and output locations, texture(), no geometry stages); only the first
-// lines differ, and prefix() supplies them. An ES build defines HF_GLES, which swaps
-// "#version 330 core" for "#version 300 es" plus the default precisions ES requires.
+// lines differ, and prefix() supplies them: "#version 330 core", or for an ES context
+// "#version 300 es" plus the default precisions ES requires. Variants of a body are picked
+// with "#define" lines after the prefix (HF_SHADOWS, HF_RADIAL).
 
 namespace hf::shaders {
 
-const char* prefix();
+const char* prefix(bool es);
 
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

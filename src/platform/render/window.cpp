@@ -8,22 +8,51 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/render/gl_api.h"
+#include "platform/render/pass_timer.h"
 
 namespace hf {
 
 namespace {
 
-// Desktop builds ask for 3.3 core; a phone build would ask for ES 3.0, which has every call and
-// shader feature the renderer uses.
+// ES 3.0 has every call and shader feature the renderer uses, so desktop builds can run in
+// it too (HF_GL=es), which is how a phone's renderer is tried out on a desktop.
+struct ContextKind {
+  int profile;
+  int major;
+  int minor;
+  const char* name;
+};
+constexpr ContextKind kDesktopContext{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"};
+constexpr ContextKind kEsContext{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"};
+
+// The context asked for, or an error naming the bad HF_GL.
+bool pick_context(GlApi api, bool& es, std::string& error) {
 #ifdef HF_GLES
-constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
-constexpr int kGlMajor = 3;
-constexpr int kGlMinor = 0;
+  constexpr bool kBuildIsEs = true;
 #else
-constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
-constexpr int kGlMajor = 3;
-constexpr int kGlMinor = 3;
+  constexpr bool kBuildIsEs = false;
 #endif
+  if (api == GlApi::kDefault) {
+    const char* env = std::getenv("HF_GL");
+    const std::string want = env ? env : "";
+    if (want.empty()) {
+      api = kBuildIsEs ? GlApi::kEs : GlApi::kDesktop;
+    } else if (want == "es") {
+      api = GlApi::kEs;
+    } else if (want == "gl") {
+      api = GlApi::kDesktop;
+    } else {
+      error = fmt::format("HF_GL is \"{}\": it may be \"gl\" (OpenGL 3.3 core) or \"es\" (OpenGL ES 3.0)", want);
+      return false;
+    }
+  }
+  if (kBuildIsEs && api == GlApi::kDesktop) {
+    error = "this build of the renderer is for OpenGL ES 3.0 only";
+    return false;
+  }
+  es = api == GlApi::kEs;
+  return true;
+}
 
 // Parses the "major.minor" that GL_VERSION starts with (ES prefixes "OpenGL ES ").
 bool version_at_least(const char* text, int major, int minor) {
@@ -44,18 +73,22 @@ WindowResult Window::open(const WindowConfig& config) {
     result.error = fmt::format("window size {}x{} is not positive", config.width, config.height);
     return result;
   }
+  bool es = false;
+  if (!pick_context(config.api, es, result.error)) return result;
+  const ContextKind& kind = es ? kEsContext : kDesktopContext;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     result.error = fmt::format("cannot start the video system (is there a display?): {}", SDL_GetError());
     return result;
   }
 
   std::unique_ptr<Window> window(new Window());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
+  window->gles_ = es;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The renderer draws into its own framebuffers and only copies colour to the window.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // The renderer draws the frame straight into the window, so the window has the depth buffer.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -76,9 +109,7 @@ WindowResult Window::open(const WindowConfig& config) {
   }
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (window->context_ == nullptr) {
-    result.error = fmt::format("the driver has no OpenGL {}.{} {} context: {}", kGlMajor, kGlMinor,
-                               kGlProfile == SDL_GL_CONTEXT_PROFILE_ES ? "ES" : "core",
-                               SDL_GetError());
+    result.error = fmt::format("the driver has no {} context: {}", kind.name, SDL_GetError());
     return result;
   }
   if (std::string missing = gl::load_functions(); !missing.empty()) {
@@ -87,9 +118,8 @@ WindowResult Window::open(const WindowConfig& config) {
   }
   const auto* version = reinterpret_cast<const char*>(gl::glGetString(GL_VERSION));
   const auto* renderer = reinterpret_cast<const char*>(gl::glGetString(GL_RENDERER));
-  if (!version_at_least(version, kGlMajor, kGlMinor)) {
-    result.error = fmt::format("OpenGL {}.{} is needed, the driver gives \"{}\"", kGlMajor,
-                               kGlMinor, version ? version : "nothing");
+  if (!version_at_least(version, kind.major, kind.minor)) {
+    result.error = fmt::format("{} is needed, the driver gives \"{}\"", kind.name, version ? version : "nothing");
     return result;
   }
   window->gl_description_ = fmt::format("{} ({})", renderer ? renderer : "unknown renderer", version);
@@ -116,7 +146,16 @@ bool Window::refresh_size() {
   const glm::ivec2 old = drawable_size_;
   SDL_GetWindowSize(window_, &size_.x, &size_.y);
   SDL_GL_GetDrawableSize(window_, &drawable_size_.x, &drawable_size_.y);
-  return drawable_size_ != old;
+  if (drawable_size_ == old) return false;
+  // The frame is drawn straight into the window's buffers, and a software driver looks at
+  // the window's size again only after a swap: until then it keeps drawing at the old size.
+  // What the swap shows is the last frame once more, and the back buffer it leaves is not a
+  // finished frame any more.
+  if (context_ != nullptr && old != glm::ivec2(0)) {
+    SDL_GL_SwapWindow(window_);
+    ++presents_;
+  }
+  return true;
 }
 
 bool Window::handle_event(const SDL_Event& event) {
@@ -165,7 +204,13 @@ bool Window::set_vsync(bool on) {
   return true;
 }
 
-void Window::present() { SDL_GL_SwapWindow(window_); }
+void Window::present() {
+  pass_timer().mark(RenderPass::kCpu);
+  SDL_GL_SwapWindow(window_);
+  ++presents_;
+  pass_timer().mark(RenderPass::kSwap);
+  pass_timer().frame_done();
+}
 
 uint32_t Window::id() const { return SDL_GetWindowID(window_); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The game's one window and its OpenGL 3.3 core context. Events are polled by the input layer;
-// it hands window events back here so the window can follow resizes.
+// The game's one window and its OpenGL context: 3.3 core, or ES 3.0 as a phone has it. Events
+// are polled by the input layer; it hands window events back here so the window can follow
+// resizes.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,14 @@ union SDL_Event;
 
 namespace hf {
 
+/// Which OpenGL the window's context speaks.
+enum class GlApi : uint8_t {
+  kDefault,  ///< HF_GL from the environment ("gl" or "es"), else the build's own: 3.3 core,
+             ///< or ES 3.0 in an HF_GLES build (which has no other).
+  kDesktop,  ///< OpenGL 3.3 core.
+  kEs,       ///< OpenGL ES 3.0.
+};
+
 struct WindowConfig {
   std::string title = "Huntfall";
   int width = 1280;        ///< Logical points (pixels on a low-DPI screen). [Limit: >= 1]
@@ -22,19 +31,21 @@ struct WindowConfig {
   bool hidden = false;      ///< Never shown: screenshots and tests. Rendering still works.
   bool vsync = true;
   bool high_dpi = true;     ///< Ask for a full-resolution drawable on high-DPI screens.
+  GlApi api = GlApi::kDefault;
 };
 
 class Window;
 
 struct WindowResult {
   std::unique_ptr<Window> window;  ///< Null on failure.
-  std::string error;               ///< Why it failed: no display, no GL 3.3, ...
+  std::string error;               ///< Why it failed: no display, no GL 3.3 (or ES 3.0), ...
 };
 
 class Window {
  public:
   /// Opens the window and makes its GL context current. Fails, with a message and without
-  /// side effects left behind, when there is no display or the driver lacks OpenGL 3.3 core.
+  /// side effects left behind, when there is no display, the driver lacks the OpenGL asked
+  /// for, or HF_GL names none.
   static WindowResult open(const WindowConfig& config);
   ~Window();
   Window(const Window&) = delete;
@@ -57,11 +68,13 @@ class Window {
   bool set_vsync(bool on);  ///< Returns false when the driver cannot change the swap interval.
   bool vsync() const { return vsync_; }
 
-  void present();  ///< Swaps the back buffer to the screen.
+  void present();  ///< Swaps the back buffer to the screen; what it held is gone after.
+  uint64_t presents() const { return presents_; }  ///< Frames presented so far.
 
   SDL_Window* sdl_window() const { return window_; }
   uint32_t id() const;                                  ///< SDL window id, to match events.
   const std::string& gl_description() const { return gl_description_; }  ///< Vendor and version.
+  bool gles() const { return gles_; }  ///< The context is OpenGL ES.
 
  private:
   Window() = default;
@@ -71,6 +84,8 @@ class Window {
   glm::ivec2 drawable_size_{0};
   bool fullscreen_ = false;
   bool vsync_ = false;
+  uint64_t presents_ = 0;
+  bool gles_ = false;
   std::string gl_description_;
 };
 

@@ -169,6 +169,8 @@ class MeshRenderer : public Component {
     Clip clip = Clip::kIdle;
     double clip_start = 0.0;    ///< Scaled engine time the current clip began.
     float phase = 0.0f;         ///< 0..1, from the object's identity.
+    glm::mat4 last_world{0.0f};  ///< Where it was drawn last frame.
+    uint32_t unmoved_frames = 0;  ///< Frames in a row it has not moved (capped).
   };
   Motion& motion() { return motion_; }
   /// Index of its entry in the render system's model cache, or -1 before the first draw.

@@ -37,9 +37,31 @@ constexpr float kSpeedSmoothing = 0.15f;
 constexpr float kMinShapeTexels = 4.0f;
 // A jump farther than this in one frame is a teleport (a respawn, a new level), not a stride.
 constexpr float kTeleportMetres = 25.0f;
+// An unposed model that has kept its place this many frames casts a still shadow, which the
+// renderer keeps instead of drawing it every frame; one that moves casts a moving one again.
+constexpr uint32_t kStillAfterFrames = 2;
 
 float max_scale(const glm::mat4& m) {
   return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+uint64_t hash_of(const void* data, size_t n) {
+  // FNV-1a: the inputs are a few floats and handles, and any bit that changes must show.
+  const auto* b = static_cast<const uint8_t*>(data);
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  return h;
+}
+
+uint64_t hash_combine(uint64_t seed, uint64_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+// What a texture camera sees from, field by field (the structs have padding).
+uint64_t view_key(const hf::Camera& c, const ViewOptions& o, glm::ivec2 size) {
+  const float numbers[] = {c.position.x, c.position.y, c.position.z, c.rotation.w, c.rotation.x, c.rotation.y,
+                           c.rotation.z, c.fov_y_degrees, c.near_plane, c.far_plane, c.ortho_size,
+                           o.clear_color.r, o.clear_color.g, o.clear_color.b, o.clear_color.a};
+  const int flags[] = {static_cast<int>(c.projection), c.mirror_x, o.shadows, o.fog, o.sky, size.x, size.y};
+  return hash_combine(hash_of(numbers, sizeof numbers), hash_of(flags, sizeof flags));
 }
 
 float identity_phase(const SceneObject& o) {
@@ -122,6 +144,7 @@ void RenderSystem::render_frame() {
     pass.min_part_share = config_.min_part_screen_share;
     pass.far_model_share = config_.far_model_screen_share;
     pass.shadow_keep = env.shadows ? env.shadow_distance : 0.0f;
+    pass.still_reach = env.shadows ? still_shadow_reach(env.shadow_distance) : 0.0f;
     // Past the end of the fog everything is the fog colour: nothing there needs drawing.
     pass.max_distance = std::min(view.far_plane, env.fog_end);
     draw_scene(view, pass);
@@ -176,13 +199,23 @@ void RenderSystem::render_targets() {
       pass.min_shape_metres = kMinShapeTexels * 2.0f * view.ortho_size / texels;
     // The screen's counts stay the screen's; the view's are tallied apart.
     const RenderSystemStats screen = stats_;
+    view_content_ = view_key(view, options, size);
     draw_scene(view, pass);
     const int parts = stats_.parts_drawn - screen.parts_drawn;
     stats_ = screen;
+    // A map over still ground whose camera has not moved shows what it showed: drawing it
+    // again would cost a pass for the same pixels.
+    if (t.drawn && view_content_ == t.content) {
+      renderer_.cancel_view();
+      ++stats_.target_views_kept;
+      t.last_frame = frame_;
+      continue;
+    }
     ++stats_.target_views;
     stats_.target_parts_drawn += parts;
     renderer_.end_view();
     t.drawn = true;
+    t.content = view_content_;
     t.last_frame = frame_;
   }
 }
@@ -211,32 +244,41 @@ void RenderSystem::draw_scene(const hf::Camera& camera, const Pass& pass) {
   }
 }
 
-bool RenderSystem::part_visible(const glm::mat4& mat, const CachedPart& part, float scale, const glm::vec3& eye,
-                                float limit) const {
+void RenderSystem::submit(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint, DrawOptions options) {
+  renderer_.draw(mesh, model, tint, options);
+  if (pass_.track_motion) return;
+  view_content_ = hash_combine(view_content_, hash_of(&mesh, sizeof mesh));
+  view_content_ = hash_combine(view_content_, hash_of(&model, sizeof model));
+  view_content_ = hash_combine(view_content_, hash_of(&tint, sizeof tint));
+}
+
+RenderSystem::PartView RenderSystem::part_visible(const glm::mat4& mat, const CachedPart& part, float scale,
+                                                  const glm::vec3& eye, float limit, bool still) const {
   const glm::vec3 centre(mat * glm::vec4(part.centre, 1.0f));
   const float radius = part.radius * scale;
   const float distance = glm::length(centre - eye);
-  if (distance - radius > limit) return false;
+  bool in_view = distance - radius <= limit;
+  for (int i = 0; in_view && i < 6; ++i) in_view = glm::dot(glm::vec3(frustum_[i]), centre) + frustum_[i].w >= -radius;
+  if (in_view) return PartView::kShown;
   // Tiles near the camera stay even out of view: a hill behind the player still casts its
-  // shadow into the picture.
-  if (distance - radius <= pass_.shadow_keep) return true;
-  for (const glm::vec4& plane : frustum_)
-    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
-  return true;
+  // shadow into the picture. A still one only casts; one not yet known to be still is drawn.
+  if (still && distance - radius <= pass_.still_reach) return PartView::kShadowOnly;
+  if (distance - radius <= pass_.shadow_keep) return PartView::kShown;
+  return PartView::kCulled;
 }
 
 void RenderSystem::draw_map_form(const CachedModel& model, const glm::mat4& world, glm::vec4 tint) {
   if (model.map_form == MapForm::kWhole) {
     if (model.map_mesh.valid()) {
-      renderer_.draw(model.map_mesh, world, tint);
+      submit(model.map_mesh, world, tint);
       ++stats_.parts_drawn;
     }
     // See-through parts (water) stay as they are: blended over the ground they cover.
     for (const CachedPart& part : model.parts) {
       if (!part.see_through || !part.mesh.valid()) continue;
-      glm::vec4 tint = tint;
-      tint.a = std::min(tint.a, kSeeThroughTintAlpha);
-      renderer_.draw(part.mesh, glm::translate(world, part.pivot), tint);
+      glm::vec4 part_tint = tint;
+      part_tint.a = std::min(part_tint.a, kSeeThroughTintAlpha);
+      submit(part.mesh, glm::translate(world, part.pivot), part_tint);
       ++stats_.parts_drawn;
     }
     return;
@@ -260,7 +302,7 @@ void RenderSystem::draw_map_form(const CachedModel& model, const glm::mat4& worl
   } else {
     m = glm::scale(glm::translate(world, mid), half * 2.0f);
   }
-  renderer_.draw(shape, m, tint * model.map_color);
+  submit(shape, m, tint * model.map_color);
   ++stats_.parts_drawn;
 }
 
@@ -368,6 +410,21 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
       }
     }
   }
+  if (pass_.track_motion) {
+    if (world == m.last_world) {
+      m.unmoved_frames = std::min(m.unmoved_frames + 1, kStillAfterFrames);
+    } else {
+      m.last_world = world;
+      m.unmoved_frames = 0;
+    }
+  }
+  DrawOptions options;
+  if (!mr.cast_shadows) {
+    options.shadow = ShadowRole::kNone;
+  } else if (!animated(model.kind) && m.unmoved_frames >= kStillAfterFrames) {
+    options.shadow = ShadowRole::kStill;
+  }
+  const bool still = options.shadow == ShadowRole::kStill;
   // The clip too, so a fall that began out of view is not replayed when it comes into view.
   PoseInput in;
   PoseInput fading_from;
@@ -392,21 +449,23 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
   // How much of the view height one metre of this object covers.
   const float metre_share = share_per_metre > 0.0f ? share_per_metre / std::max(distance, 1e-3f) : -share_per_metre;
   if (visible && distance > radius && radius * 2.0f * metre_share < pass_.min_object_share) visible = false;
-  if (!visible) {
-    ++stats_.objects_culled;
-    return;
-  }
-  ++stats_.objects_drawn;
+  // A still caster within reach is handed in even when not shown, so the shadows the renderer
+  // keeps do not change as the camera turns or moves a little.
+  const bool shadow_only = !visible && still && distance - radius <= pass_.still_reach;
+  if (!visible) ++stats_.objects_culled;
+  if (!visible && !shadow_only) return;
+  if (visible) ++stats_.objects_drawn;
+  options.visible = visible;
 
   if (pass_.map_forms) {
-    draw_map_form(model, world, tint);
+    if (visible) draw_map_form(model, world, tint);
     return;
   }
 
   // Small on screen and in a cycle (never a fall or a strike, which must read at any size).
-  if (model.far_mesh.valid() && radius * 2.0f * metre_share < pass_.far_model_share &&
+  if (visible && model.far_mesh.valid() && radius * 2.0f * metre_share < pass_.far_model_share &&
       (in.clip == Clip::kIdle || in.clip == Clip::kWalk || in.clip == Clip::kRun) && weight >= 1.0f) {
-    renderer_.draw(model.far_mesh, world, tint);
+    submit(model.far_mesh, world, tint, options);
     ++stats_.far_models;
     ++stats_.parts_drawn;
     return;
@@ -425,19 +484,25 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
       mat = glm::translate(parent, part.pivot);
     }
     if (!part.mesh.valid()) continue;
+    PartView view = visible ? PartView::kShown : PartView::kShadowOnly;
     if (model.cull_parts) {
-      if (!part_visible(mat, part, scale, eye, limit)) {
-        ++stats_.parts_skipped;
-        continue;
-      }
-    } else if (i > 0 && part.radius * scale * 2.0f * metre_share < pass_.min_part_share) {
-      ++stats_.parts_skipped;
-      continue;
+      view = part_visible(mat, part, scale, eye, limit, still);
+    } else if (visible && i > 0 && part.radius * scale * 2.0f * metre_share < pass_.min_part_share) {
+      view = still ? PartView::kShadowOnly : PartView::kCulled;
     }
+    if (view != PartView::kShown) ++stats_.parts_skipped;
+    if (view == PartView::kCulled) continue;
     glm::vec4 part_tint = tint;
     if (part.see_through) part_tint.a = std::min(part_tint.a, kSeeThroughTintAlpha);
-    renderer_.draw(part.mesh, mat, part_tint);
-    ++stats_.parts_drawn;
+    // Seen-through parts cast no shadow, so out of view they are nothing.
+    if (view == PartView::kShadowOnly && part.see_through) continue;
+    options.visible = view == PartView::kShown;
+    submit(part.mesh, mat, part_tint, options);
+    if (options.visible) {
+      ++stats_.parts_drawn;
+    } else {
+      ++stats_.shadow_only_parts;
+    }
   }
 }
 

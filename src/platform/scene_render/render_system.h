@@ -69,9 +69,11 @@ struct RenderSystemStats {
   int parts_drawn = 0;      ///< Renderer draw calls made for parts.
   int parts_skipped = 0;    ///< Parts too small to see.
   int far_models = 0;       ///< Objects drawn in one piece because they look small.
+  int shadow_only_parts = 0;  ///< Parts out of view handed in for their still shadow alone.
   int ui_commands = 0;      ///< Widget draw commands.
   bool had_camera = false;  ///< An enabled camera was found.
   int target_views = 0;     ///< Texture cameras redrawn this frame.
+  int target_views_kept = 0;  ///< Texture cameras due whose picture was kept: nothing in it changed.
   int target_parts_drawn = 0;  ///< Renderer draw calls made for parts in those views.
   ModelCacheStats cache;
 };
@@ -104,6 +106,8 @@ class RenderSystem {
     float min_part_share = 0.0f;
     float far_model_share = 0.0f;
     float shadow_keep = 0.0f;       ///< Metres around the camera whose tiles stay for shadows.
+    float still_reach = 0.0f;       ///< Metres around the camera within which still casters are
+                                    ///< handed in for their shadow even when not shown.
     float max_distance = 0.0f;      ///< Metres.
     bool track_motion = true;       ///< The screen's pass measures how objects move; others reuse it.
     bool map_forms = false;         ///< Models drawn in their map forms (model_cache.h's MapForm).
@@ -114,7 +118,10 @@ class RenderSystem {
     glm::ivec2 size{0};
     uint64_t last_frame = 0;  ///< frame_ it was last drawn in.
     bool drawn = false;
+    uint64_t content = 0;     ///< What it showed then: the view and every draw in it, hashed.
   };
+  /// Queues one mesh; in a texture camera's pass it also counts into what the view shows.
+  void submit(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint, DrawOptions options = {});
   void render_targets();
   void draw_scene(const hf::Camera& camera, const Pass& pass);
   void draw_object(MeshRenderer& mr, const glm::vec3& eye, float share_per_metre);
@@ -124,8 +131,11 @@ class RenderSystem {
   /// The cache slot of `mr`'s model with `look`'s texture laid on at its offset; the plain
   /// model's when the texture has no usable picture.
   int32_t textured_slot(MeshRenderer& mr, const Material& look);
-  /// Whether one part of a model culled part by part (a terrain tile) is worth drawing.
-  bool part_visible(const glm::mat4& mat, const CachedPart& part, float scale, const glm::vec3& eye, float limit) const;
+  enum class PartView : uint8_t { kCulled, kShown, kShadowOnly };
+  /// Whether one part of a model culled part by part (a terrain tile) is worth drawing, and
+  /// how. `still`: the model casts a still shadow.
+  PartView part_visible(const glm::mat4& mat, const CachedPart& part, float scale, const glm::vec3& eye, float limit,
+                        bool still) const;
   /// Picks the object's clip this frame and fills `in` (and `fading_from` during a
   /// cross-fade); returns the weight of `in`.
   float choose_clip(MeshRenderer& mr, const CachedModel& model, double now, PoseInput& in, PoseInput& fading_from);
@@ -145,6 +155,7 @@ class RenderSystem {
   Pass pass_;                             ///< The pass being drawn.
   std::unordered_map<std::string, Target> targets_;  ///< Texture cameras' pictures by name.
   uint64_t frame_ = 0;                    ///< Frames rendered so far.
+  uint64_t view_content_ = 0;             ///< Hash of the texture pass's draws so far.
   bool warned_no_camera_ = false;
   bool warned_target_ = false;
 };

@@ -110,5 +110,31 @@ TEST(CameraMath, ShadowTexelsHoldStillAsTheCameraMoves) {
   EXPECT_NEAR(shift.y, std::round(shift.y), 1e-2f);
 }
 
+TEST(CameraMath, AKeptShadowMapHoldsEveryShadowedPointWhileTheCameraWandersWithinItsMargin) {
+  // The anchor stays put within the margin and jumps onto the camera beyond it; either way a
+  // map of radius distance + margin about it holds all the camera sees shadowed.
+  constexpr float kDistance = 40.0f;
+  constexpr float kMargin = 8.0f;
+  const glm::vec3 sun(0.4f, 0.8f, 0.3f);
+  ShadowAnchor anchor;
+  struct Step {
+    glm::vec3 camera;
+    bool moves;
+  };
+  const Step steps[] = {{{0, 2, 0}, true}, {{5, 2, 3}, false}, {{-4, 5, 4}, false}, {{9, 2, 0}, true}, {{9, 2, 0}, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.camera.x);
+    EXPECT_EQ(anchor.follow(s.camera, kMargin), s.moves);
+    EXPECT_LE(glm::length(s.camera - anchor.centre), kMargin);
+    const ShadowFrame frame = fit_sun_ball(anchor.centre, sun, kDistance + kMargin, 1024);
+    for (const glm::vec3 dir : {glm::vec3(1, 0, 0), glm::vec3(0, -1, 0), glm::vec3(-0.6f, 0, 0.8f), glm::vec3(0, 0.6f, -0.8f)}) {
+      const glm::vec3 q = to_ndc(frame.view_proj, s.camera + dir * kDistance);
+      EXPECT_LE(glm::abs(q.x), 1.0001f);
+      EXPECT_LE(glm::abs(q.y), 1.0001f);
+      EXPECT_LE(glm::abs(q.z), 1.0001f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hf

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,109 @@ TEST_F(OverlayTest, SavePngWritesTheFrame) {
   const Status bad = renderer_->save_png("/nonexistent-dir/frame.png");
   EXPECT_FALSE(bad.ok);
   EXPECT_NE(bad.message.find("/nonexistent-dir/frame.png"), std::string::npos) << bad.message;
+}
+
+TEST_F(OverlayTest, ABackdropThatFillsTheFrameHidesTheScene) {
+  renderer_->set_environment(Environment{});  // A blue sky that would show.
+  const MeshHandle cube = upload(make_cube(1.0f, {1, 0, 0, 1}));
+  std::vector<uint8_t> green(4 * 4 * 4, 255);
+  for (size_t i = 0; i < green.size(); i += 4) green[i] = green[i + 2] = 0;
+  const TextureHandle backdrop = renderer_->create_texture(4, 4, green.data(), green.size()).texture;
+  ASSERT_TRUE(backdrop.valid());
+  const Rect full{0, 0, float(kWidth), float(kHeight)};
+  struct Case {
+    const char* what;
+    std::function<void()> backdrop;
+    bool scene_drawn;
+    glm::u8vec4 corner;  // A pixel the backdrop covers and nothing else does.
+  };
+  const Case cases[] = {
+      {"a plain rectangle", [&] { renderer_->draw_rect(full, {0.2f, 0.4f, 0.6f, 1}); }, false, {51, 102, 153, 255}},
+      {"an opaque picture", [&] { renderer_->draw_image(full, Sprite{backdrop}); }, false, {0, 255, 0, 255}},
+      {"a see-through rectangle", [&] { renderer_->draw_rect(full, {0.2f, 0.4f, 0.6f, 0.5f}); }, true, {0, 0, 0, 0}},
+      {"a rectangle short of the edge", [&] { renderer_->draw_rect({0, 0, float(kWidth), kHeight - 1.0f}, {1, 1, 1, 1}); },
+       true, {255, 255, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer_->begin_frame(Camera::look_at({0, 0, 3}, {0, 0, 0}));
+    renderer_->draw(cube, glm::mat4(1.0f));
+    c.backdrop();
+    renderer_->draw_rect({kWidth - 20.0f, kHeight - 20.0f, 10, 10}, {1, 1, 0, 1});  // Widgets still draw on top.
+    renderer_->end_frame();
+    const Image image = renderer_->read_pixels();
+    EXPECT_EQ(renderer_->stats().meshes > 0, c.scene_drawn);
+    if (c.corner.a != 0) {
+      EXPECT_EQ(image.pixel(4, 4), c.corner);
+    }
+    EXPECT_EQ(image.pixel(kWidth - 15, kHeight - 15), glm::u8vec4(255, 255, 0, 255));
+  }
+}
+
+TEST_F(OverlayTest, StringsAndRectanglesShareDraws) {
+  const Image image = frame([&] {
+    for (int i = 0; i < 12; ++i) {
+      renderer_->draw_rect({float(i * 26), 200, 20, 20}, {0.1f, 0.1f, 0.9f, 0.8f});
+      renderer_->draw_text(std::to_string(i * 7), {float(i * 26), 10 + float(i % 3) * 40}, 20.0f, {1, 1, 1, 1});
+    }
+  });
+  EXPECT_EQ(renderer_->stats().overlay_quads, 24);
+  EXPECT_LE(renderer_->stats().gl_draw_calls, 2) << "the sky and one batch of the overlay";
+  EXPECT_GT(ink_in(image, {0, 0, float(kWidth), 150}).count, 100) << "the strings show";
+  EXPECT_GT(image.pixel(5, 205).b, 150) << "so do the rectangles";
+}
+
+TEST_F(OverlayTest, StringsStayRightWhenTheirAtlasPageFillsUp) {
+  RendererConfig config;
+  config.text_cache_texels = 1024 * 1024;  // One atlas page.
+  recreate(config);
+  renderer_->set_environment(black_sky());
+  // Each frame puts new 160-pixel strings on the atlas, so its pages fill within a few frames
+  // and are emptied for the next; a string drawn in every frame must come out the same each time.
+  Ink first;
+  for (int f = 0; f < 20; ++f) {
+    SCOPED_TRACE(f);
+    const Image image = frame([&] {
+      renderer_->draw_text("HUD", {10, 10}, 40.0f, {1, 1, 1, 1});
+      for (int k = 0; k < 10; ++k) renderer_->draw_text(std::to_string(f * 100 + k), {10, 200}, 160.0f, {1, 0, 0, 0.02f});
+    });
+    const Ink ink = ink_in(image, {0, 0, float(kWidth), 60});
+    if (f == 0) first = ink;
+    EXPECT_GT(ink.count, 50);
+    EXPECT_EQ(ink.count, first.count) << "the string's pixels do not change as the page is reused";
+  }
+}
+
+TEST_F(OverlayTest, SmallPicturesShareTheAtlasAndKeepTheirEdges) {
+  // Three small pictures and a string: one draw. A 4x4 picture drawn sixteen times larger is
+  // solid to its very edge, as a texture of its own would be.
+  std::vector<TextureHandle> pictures;
+  for (const glm::u8vec4 c : {glm::u8vec4(255, 0, 0, 255), glm::u8vec4(0, 255, 0, 255), glm::u8vec4(0, 0, 255, 255)}) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
+    pictures.push_back(renderer_->create_texture(4, 4, px.data(), px.size()).texture);
+    ASSERT_TRUE(pictures.back().valid());
+  }
+  const Image image = frame([&] {
+    for (size_t i = 0; i < pictures.size(); ++i) renderer_->draw_image({10.0f + 70.0f * float(i), 100, 64, 64}, Sprite{pictures[i]});
+    renderer_->draw_text("12", {10, 10}, 30.0f, {1, 1, 1, 1});
+  });
+  EXPECT_LE(renderer_->stats().gl_draw_calls, 2) << "the sky and one batch of the overlay";
+  for (const glm::ivec2 at : {glm::ivec2(10, 100), glm::ivec2(73, 163), glm::ivec2(10, 163), glm::ivec2(40, 130)})
+    EXPECT_EQ(image.pixel(at.x, at.y), glm::u8vec4(255, 0, 0, 255)) << at.x << ", " << at.y;
+  EXPECT_EQ(image.pixel(9, 130), glm::u8vec4(0, 0, 0, 255)) << "nothing bleeds out of it";
+  EXPECT_EQ(image.pixel(110, 130), glm::u8vec4(0, 255, 0, 255));
+  EXPECT_EQ(image.pixel(180, 130), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(OverlayTest, APresentedFrameCannotBeReadBack) {
+  frame([&] { renderer_->draw_rect({0, 0, 50, 30}, {0.2f, 0.4f, 0.6f, 1}); });
+  EXPECT_EQ(renderer_->read_pixels().width, kWidth);
+  window_->present();
+  EXPECT_EQ(renderer_->read_pixels().width, 0) << "the back buffer holds nothing finished any more";
+  const Status saved = renderer_->save_png(::testing::TempDir() + "hf_presented.png");
+  EXPECT_FALSE(saved.ok);
+  EXPECT_NE(saved.message.find("no frame is waiting"), std::string::npos) << saved.message;
 }
 
 }  // namespace

@@ -57,6 +57,49 @@ TEST(WindowTest, NonPositiveSizeIsRefused) {
   EXPECT_NE(result.error.find("0x720"), std::string::npos) << result.error;
 }
 
+TEST(WindowTest, HfGlPicksTheContext) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  struct Case {
+    const char* hf_gl;
+    GlApi api;
+    bool opens;
+    bool es;
+    const char* version;  // In GL_VERSION, or in the error.
+  };
+  const Case cases[] = {
+      {nullptr, GlApi::kDesktop, true, false, ""},
+      {"gl", GlApi::kDefault, true, false, ""},
+      {"es", GlApi::kDefault, true, true, "OpenGL ES"},
+      {nullptr, GlApi::kEs, true, true, "OpenGL ES"},
+      {"vulkan", GlApi::kDefault, false, false, "HF_GL is \"vulkan\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hf_gl ? c.hf_gl : "unset");
+    const ScopedEnv env("HF_GL", c.hf_gl);
+    WindowConfig config;
+    config.width = 64;
+    config.height = 64;
+    config.hidden = true;
+    config.api = c.api;
+    const WindowResult w = Window::open(config);
+    ASSERT_EQ(w.window != nullptr, c.opens) << w.error;
+    if (!c.opens) {
+      EXPECT_NE(w.error.find(c.version), std::string::npos) << w.error;
+      continue;
+    }
+    EXPECT_EQ(w.window->gles(), c.es);
+    EXPECT_NE(w.window->gl_description().find(c.version), std::string::npos) << w.window->gl_description();
+    // The shaders compile in either, and a frame comes out.
+    const RendererResult r = Renderer::create(*w.window);
+    ASSERT_TRUE(r.renderer) << r.error;
+    r.renderer->begin_frame(Camera{});
+    r.renderer->draw_rect({0, 0, 8, 8}, {1, 0, 0, 1});
+    r.renderer->end_frame();
+    EXPECT_EQ(r.renderer->read_pixels().pixel(2, 2), glm::u8vec4(255, 0, 0, 255));
+  }
+}
+
 // Low-poly rolling ground: a grid of flat-shaded triangles whose colour drifts with height.
 MeshData make_hills(int cells, float size) {
   MeshData mesh;

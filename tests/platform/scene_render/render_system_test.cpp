@@ -176,9 +176,37 @@ TEST_F(SceneRenderTest, TerrainTilesOutOfViewAreSkippedUnlessTheyMayCastShadowsI
   EXPECT_LT(drawn, tiles / 4) << "only the tiles at the edge in view";
 
   find("Sun")->get_component<scene::Light>()->shadows = true;
-  frames();
-  EXPECT_GT(system_->stats().parts_drawn, drawn) << "with shadows, the tiles just behind stay";
-  EXPECT_LT(system_->stats().parts_drawn, tiles / 2);
+  frames(3);
+  // The ground has stood still for frames: the tiles behind that may shade the view are handed
+  // in for their shadow alone, and the ones far behind not at all.
+  const scene::RenderSystemStats s = system_->stats();
+  EXPECT_EQ(s.parts_drawn, drawn);
+  EXPECT_GT(s.shadow_only_parts, 0) << "with shadows, the tiles just behind stay";
+  EXPECT_LT(s.parts_drawn + s.shadow_only_parts, tiles / 2);
+}
+
+TEST_F(SceneRenderTest, WhatCastsNoShadowLeavesTheGroundLit) {
+  // A box above the ground, lit from straight above, with and without its shadow.
+  load(R"({ "objects": [
+    { "name": "Sun", "rotation": [89, 0, 0], "components": [ { "type": "Light", "fields": { "fog": false } } ] },
+    { "name": "Eye", "position": [0, 6, -8], "rotation": [35, 0, 0], "components": [ { "type": "Camera" } ] },
+    { "name": "Ground", "components": [
+        { "type": "MeshRenderer", "fields": { "primitive": "plane", "size": [30, 1, 30], "color": "#A0A0A0" } } ] },
+    { "name": "Box", "position": [2.5, 2, 0], "components": [
+        { "type": "MeshRenderer", "fields": { "primitive": "box", "size": [1.5, 1.5, 1.5], "color": "#2040E0" } } ] }
+  ] })");
+  const auto ground_under_box = [&] {
+    const Image image = frames(3);
+    const hf::Camera view = find("Eye")->get_component<scene::Camera>()->view();
+    const glm::vec4 clip = projection_matrix(view, float(kWidth) / float(kHeight)) * view_matrix(view) *
+                           glm::vec4(2.5f, 0.0f, 0.0f, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return brightness(image.pixel(int((ndc.x * 0.5f + 0.5f) * kWidth), int((0.5f - ndc.y * 0.5f) * kHeight)));
+  };
+  const int shaded = ground_under_box();
+  find("Box")->get_component<scene::MeshRenderer>()->cast_shadows = false;
+  const int lit = ground_under_box();
+  EXPECT_GT(lit, shaded + 60) << "shaded " << shaded << ", lit " << lit;
 }
 
 TEST_F(SceneRenderTest, TheClipFollowsTheAnimationOrTheObjectsSpeed) {

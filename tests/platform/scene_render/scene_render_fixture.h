@@ -41,6 +41,9 @@ class SceneRenderTest : public ::testing::Test {
     wc.hidden = true;
     wc.vsync = false;
     WindowResult w = Window::open(wc);
+    // A context asked for by name (the ES run of the suite) must open; otherwise a machine
+    // without OpenGL 3.3 skips.
+    if (!w.window && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error;
     if (!w.window) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error;
     window_ = std::move(w.window);
     RendererConfig rc;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/scene_render/components.h"
@@ -86,6 +87,35 @@ TEST_F(SceneRenderTest, ATextureCameraRedrawsOnlyEveryRefreshInterval) {
     drawn += system_->stats().target_views;
   }
   EXPECT_EQ(drawn, 0) << "a disabled texture camera draws nothing";
+}
+
+TEST_F(SceneRenderTest, ATextureCameraKeepsItsPictureWhileNothingInItChanges) {
+  load(kMapScene);
+  frames();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool redrawn;
+  };
+  const Step steps[] = {
+      {"nothing changes", [] {}, false},
+      {"the screen's camera moves", [&] { find("Eye")->transform().translate({0, 0, 3}); }, false},
+      {"an object in view moves", [&] { find("Red")->transform().translate({1, 0, 0}); }, true},
+      {"the map camera moves", [&] { find("Map")->transform().translate({0.5f, 0, 0}); }, true},
+      {"the map camera turns", [&] { find("Map")->transform().set_rotation(quat_from_euler_degrees({90, 10, 0})); }, true},
+      {"then holds still", [] {}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const Image image = frames();
+    EXPECT_EQ(system_->stats().target_views, s.redrawn ? 1 : 0);
+    EXPECT_EQ(system_->stats().target_views_kept, s.redrawn ? 0 : 1);
+    int blue = 0;
+    for (int y = 40; y < 168; ++y)
+      for (int x = 100; x < 228; ++x) blue += bluish(image.pixel(x, y));
+    EXPECT_GT(blue, 50) << "the kept picture still shows";
+  }
 }
 
 TEST_F(SceneRenderTest, ResizingATargetReplacesThePictureTheImageShows) {

@@ -29,7 +29,8 @@ void FpsWeapon::reflect(Reflect<FpsWeapon>& r) {
       .field("range", &FpsWeapon::range)
       .field("arrow_speed", &FpsWeapon::arrow_speed)
       .field("zoom_fov", &FpsWeapon::zoom_fov)
-      .field("scope", &FpsWeapon::scope);
+      .field("scope", &FpsWeapon::scope)
+      .field("shot_sound", &FpsWeapon::shot_sound);
 }
 
 void FpsWeapons::reflect(Reflect<FpsWeapons>& r) {
@@ -38,6 +39,8 @@ void FpsWeapons::reflect(Reflect<FpsWeapons>& r) {
       .field("normal_fov", &FpsWeapons::normal_fov)
       .field("shot_layers", &FpsWeapons::shot_layers)
       .field("draw_on_start", &FpsWeapons::draw_on_start)
+      .field("sound", &FpsWeapons::sound)
+      .field("reload_sound", &FpsWeapons::reload_sound)
       .method("SelectWeapon", &FpsWeapons::select_method)
       .method("Reload", &FpsWeapons::reload_method);
 }
@@ -190,6 +193,7 @@ bool FpsWeapons::reload() {
   reload_left_ = std::max(w->reload_seconds, 1e-6f);
   zoomed_ = false;
   trace("reload", {{"weapon", w->name}});
+  if (AudioSource* s = sound.get(); s != nullptr && reload_sound.is_set()) s->play_one_shot(reload_sound);
   return true;
 }
 
@@ -216,6 +220,7 @@ bool FpsWeapons::fire() {
   ++shots_fired_;
   trace("shot", {{"weapon", w->name}, {"position", current_}, {"bullets_left", w->bullets_left},
                  {"reserve", w->reserve_ammo}});
+  if (AudioSource* s = sound.get(); s != nullptr && w->shot_sound.is_set()) s->play_one_shot(w->shot_sound);
   const glm::vec3 origin = p->eye_position();
   const glm::vec3 direction = p->eye_forward();
   if (w->kind == FpsWeapon::Kind::Arrow) launch_arrow(*w, origin, direction);

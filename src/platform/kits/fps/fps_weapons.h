@@ -5,7 +5,8 @@
 // colliders on the character layer, handed to the game through fps_hooks().character_hit.
 //
 // Firing follows the input's press, not its hold: one tap, one shot. A weapon marked automatic
-// keeps firing at its rate while fireHold stays set.
+// keeps firing at its rate while fireHold stays set. With a `sound` source set, each shot plays
+// its weapon's clip and a reload the reload clip, so the player hears what the hand does.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/audio_source/audio_source.h"
 #include "platform/core/engine.h"
 
 namespace hf {
@@ -36,6 +38,7 @@ struct FpsWeapon {
   float arrow_speed = 60.0f;      ///< Arrows: launch speed, m/s. [Limit: > 0]
   float zoom_fov = 30.0f;         ///< Field of view while zoomed, degrees. [Limit: 1..179]
   bool scope = false;             ///< Zooming looks through a telescopic sight rather than along the barrel.
+  AudioClipRef shot_sound;        ///< Played once on `FpsWeapons::sound` as each shot goes off; none when unnamed.
 
   static void reflect(Reflect<FpsWeapon>& r);
 };
@@ -49,6 +52,8 @@ class FpsWeapons : public Component {
   /// Takes the first weapon in hand as soon as the list is set up. Otherwise the player's
   /// first "next weapon" (a positive mouseWheel) draws it, so the game decides when.
   bool draw_on_start = false;
+  Ref<AudioSource> sound;           ///< Where shots and reloads are heard; silent when unset.
+  AudioClipRef reload_sound;        ///< Played once as a reload starts.
 
   /// Position of the weapon in hand, or -1 when the player has none.
   int32_t current() const { return current_; }

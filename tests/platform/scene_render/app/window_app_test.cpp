@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,36 @@ TEST_F(WindowApp, TheSameScreenshotTwiceIsTheSamePicture) {
   ASSERT_EQ(run(args + path("b.png")).exit_code, 0);
   EXPECT_EQ(read_png(path("a.png")).pixels, read_png(path("b.png")).pixels)
       << "a screenshot run steps a fixed frame time, so frame N is always the same";
+}
+
+TEST_F(WindowApp, AShippedLevelLooksTheSameInOpenGlEs) {
+  // The phone's renderer: the same frame of M1 L1 in a desktop 3.3 core context and in an ES
+  // 3.0 one, the car driving out with the HUD over it.
+  if (!have_display()) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  const std::string args = common() + " --mission 1 --level 1 --vehicle 0 --autoplay --frames 240 --width 640 --height 360 --screenshot ";
+  const RunResult gl = run(args + path("gl.png"), "env HF_GL=gl");
+  ASSERT_EQ(gl.exit_code, 0) << gl.output;
+  const RunResult es = run(args + path("es.png"), "env HF_GL=es");
+  ASSERT_EQ(es.exit_code, 0) << es.output;
+  EXPECT_THAT(es.output, ::testing::HasSubstr("OpenGL ES 3."));
+  const hf::Picture a = read_png(path("gl.png"));
+  const hf::Picture b = read_png(path("es.png"));
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  int differ = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const glm::ivec3 d = glm::abs(glm::ivec3(pixel(a, x, y)) - glm::ivec3(pixel(b, x, y)));
+      differ += std::max({d.r, d.g, d.b}) > 4;
+    }
+  // The level's navigation mesh is built on a worker thread, so an animal may set off a frame
+  // sooner in one run than the other: a few hundred pixels may differ; a context that drew
+  // differently (colour encoding, shadows, the HUD) would differ over far more.
+  EXPECT_LE(differ, a.width * a.height / 100) << "pixels more than 4 levels apart";
+  // And the frame is the level: sky above, ground below, the HUD's health bar.
+  EXPECT_GT(pixel(a, 320, 20).b, pixel(a, 320, 20).r + 30);
+  EXPECT_GT(pixel(a, 320, 300).g, pixel(a, 320, 300).b + 30);
+  EXPECT_GT(pixel(a, 40, 16).g, 200);
 }
 
 TEST_F(WindowApp, WithoutADisplayItSaysSoAndRunsHeadless) {
