@@ -210,15 +210,16 @@ Made round_button(bool pressed) {
 }
 
 /// The round base of a touch stick: a dark disc under a ring with four marks, so the thumb finds
-/// its centre and the directions.
+/// its centre and the directions. 256 pixels, the largest picture the overlay keeps on its shared
+/// pages, so the HUD's sticks join the batch of the pictures around them.
 Made stick_base() {
-  Image img(320, 320);
-  const glm::vec2 c(160.0f, 160.0f);
-  fill(img, circle(c, 150.0f), radial(c, 150.0f, hex(0x000000, 0.12f), hex(0x000000, 0.38f)));
-  fill(img, edge_band(circle(c, 146.0f), 6.0f), hex(0xFFFFFF, 0.55f));
-  fill(img, edge_band(circle(c, 98.0f), 2.0f), hex(0xFFFFFF, 0.18f));
+  Image img(256, 256);
+  const glm::vec2 c(128.0f, 128.0f);
+  fill(img, circle(c, 120.0f), radial(c, 120.0f, hex(0x000000, 0.12f), hex(0x000000, 0.38f)));
+  fill(img, edge_band(circle(c, 117.0f), 5.0f), hex(0xFFFFFF, 0.55f));
+  fill(img, edge_band(circle(c, 78.0f), 1.6f), hex(0xFFFFFF, 0.18f));
   for (int i = 0; i < 4; ++i)
-    fill(img, turned(polygon({{160, 30}, {176, 52}, {144, 52}}), c, 90.0f * static_cast<float>(i)), hex(0xFFFFFF, 0.6f));
+    fill(img, turned(polygon({{128, 24}, {141, 42}, {115, 42}}), c, 90.0f * static_cast<float>(i)), hex(0xFFFFFF, 0.6f));
   return {std::move(img), {}};
 }
 
