@@ -112,6 +112,8 @@ void install() {
       if (hf::scene::Camera* cam = eye->get_component<hf::scene::Camera>()) cam->fov = fov;
   };
   fps.weapon_available = weapon_available;
+  // The settings' "Sound" switch: 0 or nothing stored is on.
+  fps.effects_on = [] { return GamePrefs().get_int(Pref_Keys::SoundValue, 0) == 0; };
   fps.first_weapon = first_weapon;
 
   hf::CarHooks& car = hf::car_hooks();

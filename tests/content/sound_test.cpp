@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
+#include "core/Pref_Keys.h"
 #include "enemies/Enemy_AI.h"
 #include "enemies/Soldier_Gun.h"
 #include "play/Sound_Controller.h"
@@ -162,7 +163,7 @@ TEST_F(ShippedSound, EveryGunIsHeardAtTheEarAsItFiresAndAReloadAsItStarts) {
   for (int32_t i = 0; i < static_cast<int32_t>(weapons->weapons.size()); ++i) {
     SCOPED_TRACE(weapons->weapons[static_cast<size_t>(i)].name);
     ASSERT_TRUE(weapons->select(i));
-    seconds(3.0);  // past any reload and the weapon's own rate
+    seconds(0.5);
     audio().clear_events();
     ASSERT_TRUE(weapons->fire());
     // A one-round bow reloads at once, so its reload may follow the shot.
@@ -174,13 +175,21 @@ TEST_F(ShippedSound, EveryGunIsHeardAtTheEarAsItFiresAndAReloadAsItStarts) {
     EXPECT_NE(sounding(shots[0]->clip).size(), 0u) << "the clip " << shots[0]->clip << " is shipped and plays";
     EXPECT_FLOAT_EQ(shots[0]->pan, 0.0f) << "the player's own gun is heard straight ahead";
   }
+  // A change of weapon is ready to fire at once, so each step below starts with one.
   ASSERT_TRUE(weapons->select(0));
-  seconds(3.0);
   audio().clear_events();
   ASSERT_TRUE(weapons->fire());
   ASSERT_TRUE(weapons->reload());
   ASSERT_FALSE(audio().events().empty());
   EXPECT_EQ(audio().events().back().clip, "reload");
+
+  // With sound effects switched off in the settings the guns are silent.
+  prefs().set_int(Pref_Keys::SoundValue, 1);
+  ASSERT_TRUE(weapons->select(2));
+  audio().clear_events();
+  ASSERT_TRUE(weapons->fire());
+  ASSERT_TRUE(weapons->reload());
+  for (const AudioEvent& e : audio().events()) EXPECT_NE(e.kind, AudioEventKind::kOneShot) << e.clip;
   EXPECT_TRUE(warnings().empty()) << joined(warnings());
 }
 

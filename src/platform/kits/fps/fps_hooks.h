@@ -30,6 +30,8 @@ struct FpsHooks {
   /// The view should now have this vertical field of view, degrees (zoom in or out, or a
   /// weapon change while zoomed). `player` is whose view it is.
   std::function<void(FpsPlayer& player, float fov_degrees)> field_of_view;
+  /// Whether the player's settings let sound effects (shots, reloads) play; unset: they do.
+  std::function<bool()> effects_on;
 };
 
 /// The one set of hooks of the process.

@@ -187,13 +187,19 @@ void FpsWeapons::on_disabled() {
   if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
+void FpsWeapons::play_effect(const AudioClipRef& clip) {
+  AudioSource* s = sound.get();
+  if (s == nullptr || !clip.is_set() || (fps_hooks().effects_on && !fps_hooks().effects_on())) return;
+  s->play_one_shot(clip);
+}
+
 bool FpsWeapons::reload() {
   FpsWeapon* w = in_hand();
   if (w == nullptr || reloading() || w->bullets_left >= w->magazine_size || w->reserve_ammo <= 0) return false;
   reload_left_ = std::max(w->reload_seconds, 1e-6f);
   zoomed_ = false;
   trace("reload", {{"weapon", w->name}});
-  if (AudioSource* s = sound.get(); s != nullptr && reload_sound.is_set()) s->play_one_shot(reload_sound);
+  play_effect(reload_sound);
   return true;
 }
 
@@ -220,7 +226,7 @@ bool FpsWeapons::fire() {
   ++shots_fired_;
   trace("shot", {{"weapon", w->name}, {"position", current_}, {"bullets_left", w->bullets_left},
                  {"reserve", w->reserve_ammo}});
-  if (AudioSource* s = sound.get(); s != nullptr && w->shot_sound.is_set()) s->play_one_shot(w->shot_sound);
+  play_effect(w->shot_sound);
   const glm::vec3 origin = p->eye_position();
   const glm::vec3 direction = p->eye_forward();
   if (w->kind == FpsWeapon::Kind::Arrow) launch_arrow(*w, origin, direction);

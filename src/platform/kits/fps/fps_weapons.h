@@ -6,7 +6,7 @@
 //
 // Firing follows the input's press, not its hold: one tap, one shot. A weapon marked automatic
 // keeps firing at its rate while fireHold stays set. With a `sound` source set, each shot plays
-// its weapon's clip and a reload the reload clip, so the player hears what the hand does.
+// its weapon's clip and a reload the reload clip, while fps_hooks().effects_on allows.
 
 #include <cstdint>
 #include <string>
@@ -93,6 +93,7 @@ class FpsWeapons : public Component {
   void shoot_ray(FpsWeapon& w, glm::vec3 origin, glm::vec3 direction);
   void launch_arrow(FpsWeapon& w, glm::vec3 origin, glm::vec3 direction);
   void finish_reload();
+  void play_effect(const AudioClipRef& clip);
   void select_method(int32_t position) { select(position); }
   void reload_method() { reload(); }
 
