@@ -149,11 +149,11 @@ void ScriptDevices::key(std::string_view name, bool down) {
 
 void ScriptDevices::mouse_to(glm::vec2 at) { mouse_move(at - mouse_ - carried_); }
 
-void ScriptDevices::mouse_move(glm::vec2 delta) {
+bool ScriptDevices::mouse_move(glm::vec2 delta) {
   const glm::vec2 total = delta + carried_;
   const glm::vec2 whole{std::trunc(total.x), std::trunc(total.y)};
   carried_ = total - whole;
-  if (whole == glm::vec2(0.0f)) return;
+  if (whole == glm::vec2(0.0f)) return false;
   // A captured pointer stays put on the screen however far it moves; a free one stops at the
   // window's edge, as SDL reports it.
   if (!input_.pointer_lock()) {
@@ -168,6 +168,7 @@ void ScriptDevices::mouse_move(glm::vec2 delta) {
   e.motion.xrel = static_cast<int>(whole.x);
   e.motion.yrel = static_cast<int>(whole.y);
   deliver(e);
+  return true;
 }
 
 void ScriptDevices::stick(std::string_view which, glm::vec2 at) {
@@ -219,8 +220,12 @@ bool ScriptDevices::aim(std::string_view tag, std::string& why) {
   const glm::vec3 forward = cam->transform().forward();
   const glm::vec3 to = point + lead - eye;
   const float off_by = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(to), forward), -1.0f, 1.0f)));
-  if (const auto hit = ray_cast(eye, forward); hit && within(hit->object, *target) && off_by <= kAimToleranceDegrees)
-    return true;
+  if (const auto hit = ray_cast(eye, forward); hit && within(hit->object, *target) && off_by <= kAimToleranceDegrees) {
+    const uint64_t frame = engine->time().frame;
+    // On target, but a motion sent lately may still turn the view off it: hold still and look
+    // again once the view shows it.
+    return !aim_moved_ || frame >= aim_moved_frame_ + kAimSettleFrames;
+  }
 
   const float yaw_now = glm::degrees(std::atan2(forward.x, forward.z));
   const float pitch_now = glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
@@ -232,7 +237,10 @@ bool ScriptDevices::aim(std::string_view tag, std::string& why) {
   const float degrees_per_pixel = std::max(fps->look_sensitivity * controls->look_scale, 1e-4f);
   glm::vec2 pixels{yaw_error, -pitch_error};  // the mouse moves down to look down
   pixels *= kAimGain / degrees_per_pixel;
-  mouse_move(glm::clamp(pixels, glm::vec2(-kAimPixelsPerFrame), glm::vec2(kAimPixelsPerFrame)));
+  if (mouse_move(glm::clamp(pixels, glm::vec2(-kAimPixelsPerFrame), glm::vec2(kAimPixelsPerFrame)))) {
+    aim_moved_ = true;
+    aim_moved_frame_ = engine->time().frame;
+  }
   return false;
 }
 

@@ -5,6 +5,7 @@
 // mouse or pad (a captured pointer's motion looks, a click over a button presses it); headless
 // they go straight into the input layer's device feeder.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,15 @@ class SceneObject;
 namespace hf::app {
 
 /// The hand that aims moves the mouse at most this many pixels a frame, and by this share of
-/// what is left each frame: a quick, steady hand that neither overshoots nor waits for the
-/// previous frame's motion to show.
+/// what is left each frame: a quick, steady hand that keeps turning while its last motion is
+/// still on its way to the view.
 inline constexpr float kAimPixelsPerFrame = 60.0f;
 inline constexpr float kAimGain = 0.6f;
+/// Motion sent on a frame has turned the view this many frames later: in a window it is read
+/// from SDL's queue at the start of the next frame and turns the view in that frame's update.
+/// The hand only calls the aim done on a view that shows all it sent, or the click would go
+/// off with the last correction still to come.
+inline constexpr uint64_t kAimSettleFrames = 2;
 /// The aim is done when the centre of the view is on the target and within this of the point
 /// aimed at, degrees: well inside a deer's chest at a hundred metres.
 inline constexpr float kAimToleranceDegrees = 0.1f;
@@ -43,12 +49,14 @@ class ScriptDevices {
   /// The mouse to window pixel `at` (from the top left), as one motion event.
   void mouse_to(glm::vec2 at);
   /// The mouse by `delta` pixels (right, down); fractions are carried to the next motion.
-  void mouse_move(glm::vec2 delta);
+  /// True when a motion event went out (not only a fraction carried).
+  bool mouse_move(glm::vec2 delta);
   /// A gamepad stick ("left" or "right") to `at` (-1..1 each, up positive).
   void stick(std::string_view which, glm::vec2 at);
 
   /// One frame of aiming at the nearest live object tagged `tag` (at an animal's chest, else at
-  /// the middle of its colliders): true when the screen centre is already on it; otherwise the mouse is moved towards it. `why` says what stops the aim
+  /// the middle of its colliders): true when the screen centre is on it in a view that shows all
+  /// the motion sent so far; otherwise the mouse is moved towards it. `why` says what stops the aim
   /// (no captured pointer, no such object) when it returns false and cannot go on.
   bool aim(std::string_view tag, std::string& why);
 
@@ -74,6 +82,8 @@ class ScriptDevices {
   const SceneObject* aim_target_ = nullptr;  ///< Aimed at last frame, to lead it by its motion.
   glm::vec3 aim_last_{0.0f};
   double aim_time_ = 0.0;
+  uint64_t aim_moved_frame_ = 0;  ///< The frame the aim last sent motion on.
+  bool aim_moved_ = false;
 };
 
 }  // namespace hf::app

@@ -43,7 +43,9 @@ void EnemyLiner::on_frame() {
   const glm::quat current = camera->transform().rotation();
   diff = std::fabs(glm::dot(current, _lookRotation));
 
-  if (const auto* damage = object().root().get_component<DamageEnemy>(); damage != nullptr && damage->isDie) return;
+  if (const auto* damage = Enemy_Links::enemy_root(object()).get_component<DamageEnemy>();
+      damage != nullptr && damage->isDie)
+    return;
   if (!Enemy_Links::joystick_canMOVE()) return;
   // Exactly 0 is the first frame, before any look rotation was taken: the assist may act.
   if (diff > 0.0f && diff <= kAimGate) return;

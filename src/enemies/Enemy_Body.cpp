@@ -34,7 +34,7 @@ std::optional<int32_t> Enemy_Body::damage_of(Body_Type part) {
 
 void Enemy_Body::Damage_Enemey() {
   const auto damage = damage_of(Selected_Body_Part);
-  hf::SceneObject& root = object().root();
+  hf::SceneObject& root = Enemy_Links::enemy_root(object());
   if (hf::tracing())
     hf::trace("enemy_hit", {{"object", root.path()}, {"zone", part_name(Selected_Body_Part)}, {"damage", damage.value_or(0)}});
   if (!damage) return;

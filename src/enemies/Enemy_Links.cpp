@@ -67,6 +67,19 @@ void hold_player_car() {
   }
 }
 
+hf::SceneObject& enemy_root(hf::SceneObject& part) {
+  for (hf::SceneObject* o = &part; o != nullptr; o = o->parent())
+    for (const auto& c : o->components())
+      if (!c->destroyed() && c->type().method("ApplyDamage") != nullptr) return *o;
+  return part;
+}
+
+bool is_part_of(const hf::SceneObject& object, const hf::SceneObject& ancestor) {
+  for (const hf::SceneObject* o = &object; o != nullptr; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
 hf::SceneObject* find_named(std::string_view name) {
   struct Entry {
     std::string name;

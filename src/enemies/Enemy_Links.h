@@ -85,6 +85,14 @@ bool joystick_canMOVE();
 /// Holds (true) the player's car still through its rigid body's kinematic flag.
 void hold_player_car();
 
+/// The enemy a part belongs to: the nearest of `part` and its ancestors that carries a damage
+/// receiver (a component taking "ApplyDamage": Enemy_AI, DamageEnemy, Animal_Walking_AI).
+/// Soldiers and deer stand inside a level's world, so the topmost ancestor is the level
+/// container, never the enemy. With no receiver anywhere above, `part` itself.
+hf::SceneObject& enemy_root(hf::SceneObject& part);
+/// `object` is `ancestor` or lies below it.
+bool is_part_of(const hf::SceneObject& object, const hf::SceneObject& ancestor);
+
 /// An active scene object by name, remembered while it lives and stays active and shared by
 /// every enemy, so hundreds of per-frame steps do not each search the whole scene. A missing
 /// one is searched for on every call: that costs only in a level that lacks it.

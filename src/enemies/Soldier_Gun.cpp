@@ -66,7 +66,9 @@ bool Soldier_Gun::clear_line(glm::vec3 from, glm::vec3 to, hf::SceneObject& targ
   const float length = glm::length(span);
   if (length <= kTargetClearance) return true;
   const glm::vec3 dir = span / length;
-  const hf::SceneObject* own_root = &object().root();
+  // The soldier's own body is its enemy root (its post), not the level it stands in: the
+  // level's terrain and rocks must stop a shot.
+  const hf::SceneObject& own = Enemy_Links::enemy_root(object());
   const hf::SceneObject* target_root = &target.root();
   glm::vec3 origin = from;
   float left = length - kTargetClearance;
@@ -74,7 +76,7 @@ bool Soldier_Gun::clear_line(glm::vec3 from, glm::vec3 to, hf::SceneObject& targ
     const std::optional<hf::WorldHit> hit = hf::ray_cast(origin, dir, left);
     if (!hit) return true;
     if (hit->root() == target_root) return true;
-    if (hit->root() != own_root) return false;
+    if (hit->object == nullptr || !Enemy_Links::is_part_of(*hit->object, own)) return false;
     // One of the soldier's own hit zones: look on from just past it.
     const float step = hit->distance + 0.05f;
     origin += dir * step;
@@ -110,7 +112,8 @@ void Soldier_Gun::on_frame() {
   if (dt <= 0.0f) return;  // paused, or the level's end panel stopped time
   cooldown_ = std::max(0.0f, cooldown_ - dt);
   if (cooldown_ > 0.0f || !firing()) return;
-  if (const DamageEnemy* hp = object().root().get_component<DamageEnemy>(); hp != nullptr && hp->isDie) return;
+  if (const DamageEnemy* hp = Enemy_Links::enemy_root(object()).get_component<DamageEnemy>(); hp != nullptr && hp->isDie)
+    return;
   hf::SceneObject* target = ref_player_pos.get();
   if (target == nullptr || !target->active_in_hierarchy()) return;
   const glm::vec3 from = muzzle_point();

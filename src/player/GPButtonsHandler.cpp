@@ -1,5 +1,7 @@
 #include "player/GPButtonsHandler.h"
 
+#include <vector>
+
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
@@ -27,6 +29,10 @@ constexpr float kLeavingSeconds = 1.5f;
 // The black cover stays a moment after the cut-scene hands over, hiding the camera cut.
 constexpr float kCoverSeconds = 1.2f;
 constexpr int32_t kHelicopter = 3;
+// Stepping out, the ground is looked for from this far above the car's middle: above a car on
+// its side or its roof, below any tree top.
+constexpr float kStepOutProbeAbove = 3.0f;
+constexpr float kStepOutProbeDepth = 8.0f;
 
 using Player_Links::camera_on;
 using Player_Links::set_camera;
@@ -253,6 +259,7 @@ void GPButtonsHandler::ChangeMan() {
     if (shooter != nullptr && !door_local_) door_local_ = shooter->transform().local_position();
     personactive = 2;
     apply_layout(Layout::OnFootCar);
+    step_out_by_the_door();
     first_weapon_selection();
   } else {
     if (shooter != nullptr && door_local_) shooter->transform().set_local_position(*door_local_);
@@ -346,12 +353,43 @@ void GPButtonsHandler::Active_Shooter() {
   // On foot again, whatever the player was doing when the cut-scene began: the aiming mark
   // shows, as it does for every other way of getting out.
   show_crosshair(true);
+  if (hf::SceneObject* shooter = FPS_Shooter.get(); shooter != nullptr && !door_local_)
+    door_local_ = shooter->transform().local_position();
+  step_out_by_the_door();
   // A player whose first time on foot is this cut-scene still gets a weapon in hand.
   first_weapon_selection();
   invoke("FPSActive", kCoverSeconds);
   mode_ = "on_foot";
   hf::trace("player_mode", {{"mode", mode_}, {"after", "cut_scene"}});
   trace_position();
+}
+
+void GPButtonsHandler::step_out_by_the_door() {
+  // The door is where the shooter rides, in the car's space; a car that rolled onto its side
+  // or its roof would put it in the ground, under which the shooter falls for ever, or in the
+  // air. So the door is taken as if the car stood upright where it lies, on the ground there.
+  hf::SceneObject* shooter = FPS_Shooter.get();
+  hf::SceneObject* car = PlayerCar.get();
+  hf::PhysicsWorld* physics = hf::services().physics;
+  if (shooter == nullptr || car == nullptr || !door_local_ || physics == nullptr) return;
+  const hf::Transform& c = car->transform();
+  glm::vec3 heading = c.forward();
+  heading.y = 0.0f;
+  if (glm::length(heading) < 1e-3f) heading = glm::vec3(c.up().x, 0.0f, c.up().z);  // standing on its nose
+  if (glm::length(heading) < 1e-3f) return;
+  heading = glm::normalize(heading);
+  const glm::vec3 right{heading.z, 0.0f, -heading.x};
+  const glm::vec3 door = c.position() + right * door_local_->x + heading * door_local_->z;
+  thread_local std::vector<hf::RayHit> hits;
+  const glm::vec3 from{door.x, c.position().y + kStepOutProbeAbove, door.z};
+  physics->raycast_all(from, {0.0f, -1.0f, 0.0f}, hits, kStepOutProbeAbove + kStepOutProbeDepth,
+                       hf::kAllLayers & ~hf::layer_bit(hf::kCharacterLayer));
+  for (const hf::RayHit& h : hits) {
+    hf::SceneObject* o = hf::object_of_user_id(h.user_id);
+    if (o != nullptr && &o->root() == &car->root()) continue;  // the car itself
+    shooter->transform().set_position({door.x, h.point.y, door.z});
+    return;
+  }
 }
 
 void GPButtonsHandler::FPSActive() { show(ref_Black_Image, false); }

@@ -108,6 +108,8 @@ class GPButtonsHandler : public hf::Component, public CutScene_Player {
   void first_weapon_selection();
   void trace_position();
   hf::SceneObject* vehicle() const;
+  /// Puts the shooter beside the car's door as if the car stood upright, on the ground there.
+  void step_out_by_the_door();
 
   Layout layout_ = Layout::Driving;
   int32_t layouts_applied_ = 0;

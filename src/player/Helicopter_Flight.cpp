@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/Game_Controller.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
-#include "platform/physics/physics_world.h"
 #include "platform/world/collider.h"
-#include "platform/world/world.h"
 #include "player/GPButtonsHandler.h"
 
 namespace {
-// Ground is looked for from well above the highest hill of a level.
-constexpr float kGroundProbeHeight = 1000.0f;
+/// The altitude lever's rest, where the climb-rate rule leaves the height alone; its ends climb
+/// and descend at full rate.
+constexpr float kLeverRest = 0.5f;
+/// The climb-rate rule's rate, m/s: the rotor works hardest climbing this fast.
+constexpr float kLeverClimbRate = 10.0f;
 constexpr std::string_view kUpKeys[] = {"Space", "Gamepad Right Trigger"};
 constexpr std::string_view kDownKeys[] = {"Left Ctrl", "Gamepad Left Trigger"};
 // How quickly the rotor's sound follows the flying, 1/s: a turbine spools up over a second or
@@ -27,13 +27,9 @@ constexpr float kRotorSpeedShare = 0.7f;
 void Helicopter_Flight::reflect(hf::Reflect<Helicopter_Flight>& r) {
   r.field("stick_name", &Helicopter_Flight::stick_name)
       .field("altitude_slider", &Helicopter_Flight::altitude_slider)
-      .field("min_altitude", &Helicopter_Flight::min_altitude)
-      .field("max_altitude", &Helicopter_Flight::max_altitude)
       .field("max_speed", &Helicopter_Flight::max_speed)
       .field("turn_speed", &Helicopter_Flight::turn_speed)
-      .field("climb_speed", &Helicopter_Flight::climb_speed)
       .field("response", &Helicopter_Flight::response)
-      .field("slider_speed", &Helicopter_Flight::slider_speed)
       .field("bank_degrees", &Helicopter_Flight::bank_degrees)
       .field("area_min", &Helicopter_Flight::area_min)
       .field("area_max", &Helicopter_Flight::area_max)
@@ -53,7 +49,7 @@ void Helicopter_Flight::on_first_run() {
 void Helicopter_Flight::spin_rotor(float dt) {
   if (dt <= 0.0f) return;
   const float height = transform().position().y;
-  const float climb = climb_speed > 0.0f ? std::min(std::fabs(height - last_height_) / dt / climb_speed, 1.0f) : 0.0f;
+  const float climb = std::min(std::fabs(height - last_height_) / dt / kLeverClimbRate, 1.0f);
   last_height_ = height;
   const float dash = max_speed > 0.0f ? std::min(std::fabs(speed_) / max_speed, 1.0f) : 0.0f;
   const float effort = kRotorSpeedShare * dash + (1.0f - kRotorSpeedShare) * climb;
@@ -88,28 +84,6 @@ bool Helicopter_Flight::being_flown() const {
   return gp == nullptr || gp->flying();
 }
 
-float Helicopter_Flight::wanted_altitude() const {
-  const hf::ui::ScrollBar* s = altitude_slider.get();
-  const float share = s != nullptr ? s->value() : 0.0f;
-  return min_altitude + (max_altitude - min_altitude) * std::clamp(share, 0.0f, 1.0f);
-}
-
-float Helicopter_Flight::ground_below(glm::vec3 at) const {
-  hf::PhysicsWorld* physics = hf::services().physics;
-  if (physics == nullptr) return 0.0f;
-  thread_local std::vector<hf::RayHit> hits;
-  const glm::vec3 from{at.x, at.y + kGroundProbeHeight, at.z};
-  physics->raycast_all(from, {0.0f, -1.0f, 0.0f}, hits, kGroundProbeHeight * 2.0f,
-                       hf::kAllLayers & ~hf::layer_bit(hf::kCharacterLayer));
-  const hf::SceneObject& self = object().root();
-  for (const hf::RayHit& h : hits) {
-    hf::SceneObject* o = hf::object_of_user_id(h.user_id);
-    if (o != nullptr && &o->root() == &self) continue;
-    return h.point.y;
-  }
-  return 0.0f;
-}
-
 void Helicopter_Flight::fly(glm::vec2 stick, float dt) {
   if (dt <= 0.0f) return;
   stick = glm::clamp(stick, glm::vec2(-1.0f), glm::vec2(1.0f));
@@ -123,9 +97,6 @@ void Helicopter_Flight::fly(glm::vec2 stick, float dt) {
   pos += glm::vec3(std::sin(heading), 0.0f, std::cos(heading)) * (speed_ * dt);
   pos.x = std::clamp(pos.x, area_min.x, area_max.x);
   pos.z = std::clamp(pos.z, area_min.y, area_max.y);
-  const float target_y = ground_below(pos) + wanted_altitude();
-  const float climb = std::clamp(target_y - pos.y, -climb_speed * dt, climb_speed * dt);
-  pos.y += climb;
   transform().set_position(pos);
   const float pitch = max_speed > 0.0f ? bank_degrees * speed_ / max_speed : 0.0f;
   transform().set_rotation(hf::quat_from_euler_degrees({pitch, yaw_, -bank_degrees * turn_}));
@@ -149,8 +120,13 @@ void Helicopter_Flight::on_frame() {
     float climb = 0.0f;
     for (std::string_view k : kUpKeys) climb += in->key(k) ? 1.0f : 0.0f;
     for (std::string_view k : kDownKeys) climb -= in->key(k) ? 1.0f : 0.0f;
-    if (hf::ui::ScrollBar* s = altitude_slider.get(); s != nullptr && climb != 0.0f)
-      s->set_value(std::clamp(s->value() + climb * slider_speed * dt, 0.0f, 1.0f));
+    // A key holds the lever at its end while it is down and lets go of it, back to rest, when
+    // released: the same as a finger on the lever, whose release the introduction answers.
+    if (hf::ui::ScrollBar* s = altitude_slider.get()) {
+      if (climb != 0.0f) s->set_value(std::clamp(kLeverRest + kLeverRest * climb, 0.0f, 1.0f));
+      else if (keys_hold_lever_) s->set_value(kLeverRest);
+    }
+    keys_hold_lever_ = climb != 0.0f;
   }
   fly(stick, dt);
   spin_rotor(dt);

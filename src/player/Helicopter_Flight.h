@@ -1,10 +1,11 @@
 #pragma once
 // Flies the player's helicopter while the mode switcher says it is being flown: the helicopter
-// stick (the joystick kit's stick named by stick_name) pushes it forward and back and turns it,
-// and the altitude slider sets its height above the ground between min_altitude and
-// max_altitude. On a desktop the move keys and the left gamepad stick fly it too, and Space /
-// Left Ctrl (or the gamepad triggers) move the altitude slider. It eases towards what it is
-// asked, so it banks into turns and settles on a new height rather than jumping there.
+// stick (the joystick kit's stick named by stick_name) pushes it forward and back and turns it.
+// Its height is not ours: the level introduction's climb-rate rule moves it while the altitude
+// lever is pushed off its rest and holds it between 30 and 90 m (Introduction_Scene_Controller).
+// On a desktop the move keys and the left gamepad stick fly it too, and Space / Left Ctrl (or
+// the gamepad triggers) hold the altitude lever up or down as a finger would, letting it back
+// to rest when released. It eases towards what it is asked, so it banks into turns.
 // Its rotor_sound (a looping AudioSource) works harder, and sounds it, the faster the
 // helicopter flies and climbs.
 
@@ -20,14 +21,10 @@
 class Helicopter_Flight : public hf::Component {
  public:
   std::string stick_name = "HeliStick";       ///< The helicopter stick's name in the joystick kit.
-  hf::Ref<hf::ui::ScrollBar> altitude_slider; ///< Value 0 is min_altitude, 1 max_altitude.
-  float min_altitude = 12.0f;   ///< Above the ground, m. [Limit: >= 0]
-  float max_altitude = 70.0f;   ///< Above the ground, m. [Limit: >= min_altitude]
+  hf::Ref<hf::ui::ScrollBar> altitude_slider; ///< The altitude lever the desktop keys push; rest 0.5.
   float max_speed = 24.0f;      ///< Forward speed at full stick, m/s. [Limit: >= 0]
   float turn_speed = 60.0f;     ///< Turn at full sideways stick, degrees per second. [Limit: >= 0]
-  float climb_speed = 8.0f;     ///< Fastest climb or descent, m/s. [Limit: > 0]
   float response = 1.8f;        ///< How quickly speed follows the stick, 1/s. [Limit: > 0]
-  float slider_speed = 0.4f;    ///< Slider travel per second of an altitude key. [Limit: >= 0]
   float bank_degrees = 12.0f;   ///< Lean into a full turn or a full-speed dash, degrees.
   glm::vec2 area_min{-1000.0f, -1000.0f};  ///< The level's edges (x, z), m: it stays over the level.
   glm::vec2 area_max{1000.0f, 1000.0f};
@@ -40,10 +37,6 @@ class Helicopter_Flight : public hf::Component {
   glm::vec2 stick() const { return stick_; }
   float speed() const { return speed_; }         ///< Forward speed now, m/s.
   float yaw() const { return yaw_; }             ///< Heading, degrees.
-  /// Height above ground the slider asks for now, m.
-  float wanted_altitude() const;
-  /// Ground height below a point (the highest collider that is not the helicopter), m.
-  float ground_below(glm::vec3 at) const;
   /// One flight step of `dt` seconds with the stick at `stick` (tests drive it directly).
   void fly(glm::vec2 stick, float dt);
   /// Flown now: the mode switcher says so, or there is none.
@@ -68,6 +61,7 @@ class Helicopter_Flight : public hf::Component {
   float speed_ = 0.0f;
   float turn_ = 0.0f;
   float yaw_ = 0.0f;
+  bool keys_hold_lever_ = false;  ///< An altitude key held the lever off its rest last frame.
   float rotor_pitch_ = 0.9f;
   float last_height_ = 0.0f;
   hf::joystick::SubscriptionId move_id_ = 0;

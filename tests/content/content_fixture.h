@@ -110,8 +110,10 @@ class ContentTest : public ::testing::Test {
     for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine_.step(kFrame);
   }
 
-  /// Chooses a level as the menus would (or a direct start does) and loads its mission.
+  /// Chooses a level as the menus would (or a direct start does) and loads its mission with
+  /// time running, as the loader does (an end panel of a level before stopped it).
   void start_level(int mission, int level, int vehicle) {
+    engine_.set_time_scale(1.0f);
     hub().totalMissions = 3;
     hub().totalLevels = 11;
     hub().selected_Mission = mission;

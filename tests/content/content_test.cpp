@@ -144,11 +144,24 @@ TEST_F(ContentTest, EachMissionHoldsItsElevenHuntsEachOnItsOwnGround) {
       ASSERT_NE(drawn, nullptr);
       ASSERT_NE(ground, nullptr);
       ASSERT_EQ(drawn->primitive, scene::Primitive::kTerrain);
-      const size_t triangles = ground->triangles.size() / 3;
-      EXPECT_EQ(triangles, static_cast<size_t>(2 * drawn->terrain.resolution * drawn->terrain.resolution))
-          << "the collider is the drawn ground";
+      // The collider is the drawn ground: the same grid, its heights to the centimetre.
+      ASSERT_EQ(ground->shape, ColliderShape::Heightfield);
+      const int columns = drawn->terrain.resolution + 1;
+      EXPECT_EQ(ground->grid_columns, columns);
+      ASSERT_EQ(ground->heights.size(), static_cast<size_t>(columns * columns));
+      EXPECT_FLOAT_EQ(ground->cell_size, drawn->terrain.size / static_cast<float>(drawn->terrain.resolution));
+      const size_t triangles = static_cast<size_t>(2 * drawn->terrain.resolution * drawn->terrain.resolution);
       EXPECT_GE(triangles, 8000u);
       EXPECT_LE(triangles, 16000u);
+      {
+        const art::TerrainDesc d = desc_of(drawn->terrain);
+        const float x0 = -0.5f * drawn->terrain.size;
+        for (int k : {0, columns / 3, columns * columns / 2 + 7, columns * columns - 1}) {
+          const float x = x0 + static_cast<float>(k % columns) * ground->cell_size;
+          const float z = x0 + static_cast<float>(k / columns) * ground->cell_size;
+          EXPECT_NEAR(ground->heights[static_cast<size_t>(k)], art::terrain_surface_height(d, x, z), 0.006f) << k;
+        }
+      }
 
       // The start and every enemy point stand on that ground (the start a little above it, so
       // the car settles onto its wheels) and on dry land.

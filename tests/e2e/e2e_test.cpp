@@ -2,13 +2,17 @@
 // menus into the shipped Mission1 and back (the game's bot wins the level), and a second
 // process finds what the first one won.
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -142,11 +146,52 @@ std::vector<json> trace_lines(const fs::path& file) {
   return lines;
 }
 
+/// An X server of the test's own (Xvfb picks a free display number and says which). On the
+/// display the other window tests share, every window they open takes the keyboard focus, and a
+/// level that loses the focus pauses and lets go of the pointer, as it does for a player.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    const std::string fd = std::to_string(ends[1]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ends[1]);
+    std::string number;
+    char c = 0;
+    while (pid_ > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ends[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~OwnDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  /// ":N", or empty when no server could be started.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
 TEST_F(EndToEnd, ADesktopPlayerKillsTheFirstStagOnFootWithTheMouseInTheWindow) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (scripts/test gives one under Xvfb)";
+  const OwnDisplay display;
+  if (display.name().empty()) std::cerr << "no Xvfb of the test's own; the shared display's focus may move\n";
   const fs::path trace = dir_ / "trace.jsonl";
   // A small window: the run is stepped at a fixed frame time, so its size changes only the cost.
-  const std::string cmd = std::string(HF_HUNTFALL_EXE) + " --mission 1 --level 1 --vehicle 0 --width 640 --height 360" +
+  const std::string on_display = display.name().empty() ? std::string() : "DISPLAY=" + display.name() + " ";
+  const std::string cmd = on_display + std::string(HF_HUNTFALL_EXE) + " --mission 1 --level 1 --vehicle 0 --width 640 --height 360" +
                           " --assets " + (kSource / "assets").string() + " --prefs " + (dir_ / "prefs.sqlite3").string() +
                           " --script " + (kSource / "tests/e2e/desktop_hunt.script").string() + " --trace " +
                           trace.string() + " 2>&1";

@@ -87,7 +87,6 @@ TEST_F(Templates, EveryCreatureIsCompleteAndBehavesAsItsKind) {
     EXPECT_FALSE(ai->effect_camera->active_self());
     EXPECT_NE(ai->effect_camera->get_component<scene::Camera>(), nullptr);
     EXPECT_TRUE(ai->ref_agent.alive());
-    EXPECT_FLOAT_EQ(ai->alert_Threshold, 15.0f);
     EXPECT_FLOAT_EQ(ai->walkRadius, 10.0f);
   }
 }
@@ -161,6 +160,11 @@ TEST_F(Templates, TheDesignersTableAndTheTemplatesAgree) {
     EXPECT_EQ(row.at("when alarmed"), k.attacks ? "attacks" : "flees");
     Enemy_AI* ai = spawn({10, 0, 10}, k.attacks, k.tmpl);
     ASSERT_NE(ai, nullptr);
+    std::string starts;
+    for (const auto& [name, value] : EnumNames<Enemy_AI::enemyStatus>::names())
+      if (value == static_cast<int32_t>(ai->ref_enemyStatus)) starts = name;
+    EXPECT_EQ(row.at("starts"), starts);
+    EXPECT_FLOAT_EQ(ai->alert_Threshold, num("alarm m"));
     auto* agent = ai->object().get_component<NavMeshAgent>();
     EXPECT_FLOAT_EQ(ai->basic_speed, num("walk m/s"));
     EXPECT_FLOAT_EQ(agent->speed, num("walk m/s"));

@@ -351,25 +351,33 @@ namespace {
 
 class Helicopter : public PlayerTest {};
 
-TEST_F(Helicopter, TheStickFliesItOverTheLevelAndTheSliderSetsItsHeight) {
+TEST_F(Helicopter, TheStickFliesItOverTheLevelAndTheKeysHoldTheAltitudeLever) {
   load(true);
   auto* flight = at("Car")->get_component<Helicopter_Flight>();
   auto* slider = at("HUD/HeliSlider")->get_component<ui::ScrollBar>();
   ASSERT_TRUE(flight->being_flown());
-  slider->set_value(0.0f);
-  seconds(3.0f);
-  EXPECT_NEAR(at("Car")->transform().position().y, 10.0f, 0.1f) << "settles at the lowest height over the floor";
+  const float height = at("Car")->transform().position().y;
   joystick::raise_move(joystick::JoystickMove{flight->stick_name, {0.0f, 1.0f}});
   slider->set_value(1.0f);
   seconds(5.0f);
   const glm::vec3 p = at("Car")->transform().position();
   EXPECT_GT(p.z, 40.0f) << "full stick forward flies forward";
-  EXPECT_GT(p.y, 40.0f) << "the slider raised it";
-  EXPECT_LE(p.y, 50.0f + 1e-3f);
+  EXPECT_FLOAT_EQ(p.y, height) << "the height is the climb-rate rule's, not the flight's";
   joystick::raise_move(joystick::JoystickMove{flight->stick_name, {1.0f, 0.0f}});
   seconds(1.0f);
   EXPECT_GT(flight->yaw(), 10.0f) << "sideways stick turns it right";
   joystick::raise_move_end(joystick::JoystickMove{flight->stick_name, {}});
+
+  // Space holds the lever up and Left Ctrl down while pressed; letting go puts it back to rest.
+  slider->set_value(0.5f);
+  for (auto [key, held] : {std::pair{"Space", 1.0f}, std::pair{"Left Ctrl", 0.0f}}) {
+    input().press_key(key);
+    seconds(0.5f);
+    EXPECT_FLOAT_EQ(slider->value(), held) << key;
+    input().release_key(key);
+    seconds(0.2f);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f) << key;
+  }
 
   gp->Switch_Car_Control();  // out onto the ground
   const glm::vec3 parked = at("Car")->transform().position();

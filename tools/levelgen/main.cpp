@@ -38,6 +38,13 @@ int main(int argc, char** argv) {
   if (!read_json(assets / "templates" / "Enemy_Soldier.json", templates.soldier) ||
       !read_json(assets / "templates" / "Ambient_Animal.json", templates.deer))
     return 1;
+  for (const levelgen::AnimalInfo& a : levelgen::animals()) {
+    levelgen::J creature;
+    if (!read_json(assets / "templates" / (a.templ + ".json"), creature)) return 1;
+    for (const levelgen::J& c : creature.value("components", levelgen::J::array()))
+      if (c.value("type", "") == "Enemy_AI" && c.contains("fields") && c["fields"].contains("alert_Threshold"))
+        templates.alarm[a.templ] = c["fields"]["alert_Threshold"].get<float>();
+  }
   for (int m = 1; m <= levelgen::kMissions; ++m) {
     const std::filesystem::path out = assets / "scenes" / fmt::format("Mission{}.json", m);
     const std::string text = levelgen::pretty(levelgen::mission_scene(m, templates));

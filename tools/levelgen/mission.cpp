@@ -918,7 +918,7 @@ J helicopter() {
   inactive(o);  // shown by the introduction in helicopter levels only
   at(o, {0.0f, 42.0f, -60.0f});
   component(o, "Helicopter_Flight",
-            J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"}, {"min_altitude", 15.0}, {"max_altitude", 60.0},
+            J{{"stick_name", "HeliStick"}, {"altitude_slider", g + "/HeliSlider"},
               {"area_min", vec(glm::vec2(-110.0f))}, {"area_max", vec(glm::vec2(110.0f))},
               {"rotor_sound", std::string(paths::kHeliCamera)}});
   component(o, "JoystickEvent", J{{"joystick_name", "HeliStick"}});

@@ -42,6 +42,23 @@ constexpr float kStartDrop = 1.2f;
 constexpr float kSpawnNear = 55.0f;
 constexpr float kSpawnFar = 95.0f;
 constexpr float kSpawnArcDegrees = 55.0f;
+// Predators are spawned just beyond their own alarm distance from the start: the player is
+// not upon them the moment they appear, and their first steps (each fresh spawn heads for the
+// common destination for a few seconds) bring a player who waits within their notice as
+// surely as one who drives up.
+constexpr float kStalkNear = 2.0f;
+constexpr float kStalkFar = 5.0f;
+// That ring is narrow, so predators are spread over a wider arc ahead than prey, and where it
+// has no room the ring is widened outwards in steps.
+constexpr float kStalkArcDegrees = 80.0f;
+constexpr float kStalkWidenStep = 4.0f;
+constexpr float kStalkWidenMax = 16.0f;
+// The designed alarm distance, for a creature template that sets none.
+constexpr float kDesignAlarm = 15.0f;
+// Where creatures found standing still gather: in a predator level, between the start and the
+// spawns, so a prowling pack drifts towards the player; in a prey level, further out.
+constexpr float kPredatorMeetAhead = 20.0f;
+constexpr float kPreyMeetAhead = 60.0f;
 // Nothing else is put this close to a spawn, a start or another placed thing.
 constexpr float kKeepClear = 9.0f;
 
@@ -176,25 +193,14 @@ J terrain_object(const Ground& g) {
                             {"rim_height", cm(d.rim_height)},
                             {"water_level", cm(d.water_level)},
                             {"water", d.water_level > 0.0f}}}});
-  // The collider is the drawn mesh: the same samples and the same diagonal per cell, wound so
-  // its faces look up (navigation only walks faces whose normal points up).
-  const int n = d.resolution + 1;
-  const float cell = d.size / static_cast<float>(d.resolution);
-  const float origin = -0.5f * d.size;
-  J vertices = J::array();
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const float x = origin + static_cast<float>(i) * cell;
-      const float z = origin + static_cast<float>(j) * cell;
-      vertices.push_back(vec(glm::vec3(x, g.samples[static_cast<size_t>(j * n + i)], z)));
-    }
-  J triangles = J::array();
-  for (int j = 0; j < d.resolution; ++j)
-    for (int i = 0; i < d.resolution; ++i) {
-      const int a = j * n + i, b = j * n + i + 1, c = (j + 1) * n + i + 1, e = (j + 1) * n + i;
-      for (int v : {a, c, b, a, e, c}) triangles.push_back(v);
-    }
-  component(o, "Collider", J{{"shape", "mesh"}, {"vertices", std::move(vertices)}, {"triangles", std::move(triangles)}});
+  // The collider is the drawn mesh: the same samples on the same grid, cut along the same
+  // diagonal per cell (the height field collider makes its mesh so).
+  J heights = J::array();
+  for (float h : g.samples) heights.push_back(cm(h));
+  component(o, "Collider", J{{"shape", "heightfield"},
+                             {"heights", std::move(heights)},
+                             {"grid_columns", d.resolution + 1},
+                             {"cell_size", d.size / static_cast<float>(d.resolution)}});
   add_level_look(o, "terrain");
   return o;
 }
@@ -496,6 +502,11 @@ void rewrite_components(J& node, const std::set<std::string>& paths, const std::
 
 }  // namespace
 
+float Templates::alarm_of(const std::string& templ) const {
+  const auto it = alarm.find(templ);
+  return it != alarm.end() ? it->second : kDesignAlarm;
+}
+
 hf::art::TerrainDesc ground_of(const LevelPlan& plan) {
   hf::art::TerrainDesc d;
   d.seed = plan.seed;
@@ -558,8 +569,14 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
   child(world, point("PlayerStart", w.start_position));
   w.start = w.path + "/PlayerStart";
 
-  const glm::vec2 meet = placer.around(start + glm::vec2(0.0f, 60.0f), 0.0f, 20.0f, 12.0f);
+  const bool predators = plan.animal.predator;
+  const glm::vec2 meet = placer.around(start + glm::vec2(0.0f, predators ? kPredatorMeetAhead : kPreyMeetAhead), 0.0f,
+                                       predators ? 8.0f : 20.0f, predators ? 6.0f : 12.0f);
   child(world, point("commonDestination1", g.on(meet)));
+  const float alarm = templates.alarm_of(plan.animal.templ);
+  const float spawn_near = predators ? alarm + kStalkNear : kSpawnNear;
+  const float spawn_far = predators ? alarm + kStalkFar : kSpawnFar;
+  const float spawn_arc = predators ? kStalkArcDegrees : kSpawnArcDegrees;
 
   auto ahead = [&](float r_min, float r_max, float arc_degrees) {
     return [&, r_min, r_max, arc_degrees] {
@@ -569,8 +586,15 @@ World build_world(const LevelPlan& plan, const Templates& templates) {
     };
   };
   for (int e = 1; e <= plan.entries; ++e) {
-    const glm::vec2 spawn = placer.find(ahead(kSpawnNear, kSpawnFar, kSpawnArcDegrees), 14.0f, true,
-                                        [&](glm::vec2 p) { return g.dry_line(start, p); });
+    auto dry_drive = [&](glm::vec2 p) { return g.dry_line(start, p); };
+    // Where the narrow ring of a predator has no room left, a little further out before any
+    // rule of the spot itself is given up (the dry drive there is only a wish).
+    std::optional<glm::vec2> found;
+    for (const bool drive : {true, false})
+      for (float widen = 0.0f; !found && predators && widen <= kStalkWidenMax; widen += kStalkWidenStep)
+        found = placer.try_find(ahead(spawn_near, spawn_far + widen, spawn_arc), 14.0f, true,
+                                drive ? std::function<bool(glm::vec2)>(dry_drive) : nullptr);
+    const glm::vec2 spawn = found ? *found : placer.find(ahead(spawn_near, spawn_far, spawn_arc), 14.0f, true, dry_drive);
     std::vector<glm::vec3> patrol{g.on(spawn + glm::vec2(0.0f, 4.0f))};
     for (int k = 0; k < 3; ++k) patrol.push_back(g.on(placer.around(spawn, 6.0f, 14.0f, 3.0f)));
     const glm::vec2 away = glm::normalize(spawn - start);

@@ -3,6 +3,7 @@
 // the player's start, the common destination, the enemies' spawn, patrol, hiding and decoy
 // points, and the extras of its plan (soldier posts, deer, circling birds, lamps, windpump).
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,15 @@
 
 namespace levelgen {
 
-/// Templates copied into worlds as scene objects (soldiers are part of a level, not spawned).
+/// Templates copied into worlds as scene objects (soldiers are part of a level, not spawned),
+/// and what placement needs to know of the creature templates.
 struct Templates {
   J soldier;  ///< Enemy_Soldier.
   J deer;     ///< Ambient_Animal.
+  /// Each creature template's alarm distance (Enemy_AI.alert_Threshold), m, by template name.
+  std::map<std::string, float> alarm;
+  /// The alarm distance of a creature template; the design's 15 m where it sets none.
+  float alarm_of(const std::string& templ) const;
 };
 
 /// Side of every level's square of ground, m, and its grid: 64 cells a side is 8192 triangles,

@@ -62,7 +62,9 @@ struct Body {
   btVector3 local_inertia{0, 0, 0};
   std::unique_ptr<MeshStorage> mesh;
   std::unique_ptr<btCollisionShape> shape;     // the collider itself
-  std::unique_ptr<btCompoundShape> compound;   // wraps `shape` when it is offset
+  std::unique_ptr<btCompoundShape> compound;   // wraps `shape` when it is offset, or the parts
+  std::vector<std::unique_ptr<btCollisionShape>> part_shapes;  // a body of parts: child i of `compound`
+  std::vector<uint64_t> part_user_ids;                          // ...and what its hits report
   btDefaultMotionState motion;
   std::unique_ptr<btRigidBody> rigid;
 
@@ -125,6 +127,12 @@ RayHit make_hit(const Segment& segment, const btCollisionWorld::LocalRayResult& 
   if (body != nullptr) {
     hit.user_id = body->user_id;
     hit.body = {body->index, body->generation};
+    // Bullet names the child of a compound that was met by its index.
+    if (!body->part_user_ids.empty() && result.m_localShapeInfo != nullptr) {
+      const int part = result.m_localShapeInfo->m_triangleIndex;
+      if (part >= 0 && static_cast<std::size_t>(part) < body->part_user_ids.size())
+        hit.user_id = body->part_user_ids[static_cast<std::size_t>(part)];
+    }
   }
   hit.point = segment.origin + segment.direction * distance;
   // A degenerate contact can come back without a normal; facing the ray is the safe answer.
@@ -168,9 +176,10 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool in_world) override {
     m_collisionObject = result.m_collisionObject;
     const RayHit hit = make_hit(segment, result, in_world);
-    // A mesh reports every triangle it crosses; a body keeps only its nearest crossing. A kit's
-    // own bodies have no handle to tell them apart, so each of their crossings is kept.
-    auto same_body = [&](const RayHit& h) { return h.body == hit.body; };
+    // A mesh reports every triangle it crosses; a body (or a part of one) keeps only its
+    // nearest crossing. A kit's own bodies have no handle to tell them apart, so each of their
+    // crossings is kept.
+    auto same_body = [&](const RayHit& h) { return h.body == hit.body && h.user_id == hit.user_id; };
     auto existing = hit.body.generation == 0 ? hits.end()
                                              : std::find_if(hits.begin(), hits.end(), same_body);
     if (existing == hits.end()) {
@@ -295,56 +304,62 @@ PhysicsStatus PhysicsWorld::Impl::check(const BodyDesc& desc) const {
     return refuse(PhysicsStatus::BadTransform, "rotation is zero or not finite");
   }
   auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-  switch (s.kind) {
-    case ShapeKind::Box:
-      if (!positive(s.half_extents.x) || !positive(s.half_extents.y) ||
-          !positive(s.half_extents.z)) {
-        return refuse(PhysicsStatus::BadShape,
-                      fmt::format("box half_extents ({}, {}, {}) must all be > 0",
-                                  s.half_extents.x, s.half_extents.y, s.half_extents.z));
-      }
-      break;
-    case ShapeKind::Sphere:
-      if (!positive(s.radius)) {
-        return refuse(PhysicsStatus::BadShape, fmt::format("sphere radius {} must be > 0",
-                                                           s.radius));
-      }
-      break;
-    case ShapeKind::Capsule:
-      if (!positive(s.radius) || !std::isfinite(s.height) || s.height < 0.0f) {
-        return refuse(PhysicsStatus::BadShape,
-                      fmt::format("capsule radius {} must be > 0 and height {} >= 0", s.radius,
-                                  s.height));
-      }
-      break;
-    case ShapeKind::TriangleMesh: {
-      if (desc.mass > 0.0f) {
-        return refuse(PhysicsStatus::BadMass,
-                      "a triangle mesh must have mass 0 (static or kinematic)");
-      }
-      if (s.vertices.empty() || s.indices.empty() || s.indices.size() % 3 != 0) {
-        return refuse(PhysicsStatus::BadMesh,
-                      fmt::format("mesh has {} vertices and {} indices; needs vertices and a "
-                                  "non-zero multiple of 3 indices",
-                                  s.vertices.size(), s.indices.size()));
-      }
-      if (s.vertices.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return refuse(PhysicsStatus::BadMesh, "mesh has more vertices than Bullet can index");
-      }
-      for (std::size_t i = 0; i < s.indices.size(); ++i) {
-        if (s.indices[i] >= s.vertices.size()) {
-          return refuse(PhysicsStatus::BadMesh,
-                        fmt::format("mesh index {} at position {} is past the last vertex {}",
-                                    s.indices[i], i, s.vertices.size() - 1));
+  auto check_convex = [&](const ShapeDesc& shape) {
+    switch (shape.kind) {
+      case ShapeKind::Box:
+        if (!positive(shape.half_extents.x) || !positive(shape.half_extents.y) || !positive(shape.half_extents.z)) {
+          return refuse(PhysicsStatus::BadShape, fmt::format("box half_extents ({}, {}, {}) must all be > 0",
+                                                             shape.half_extents.x, shape.half_extents.y, shape.half_extents.z));
         }
-      }
-      for (std::size_t i = 0; i < s.vertices.size(); ++i) {
-        if (!finite(s.vertices[i])) {
-          return refuse(PhysicsStatus::BadMesh,
-                        fmt::format("mesh vertex {} is not finite", i));
+        break;
+      case ShapeKind::Sphere:
+        if (!positive(shape.radius))
+          return refuse(PhysicsStatus::BadShape, fmt::format("sphere radius {} must be > 0", shape.radius));
+        break;
+      case ShapeKind::Capsule:
+        if (!positive(shape.radius) || !std::isfinite(shape.height) || shape.height < 0.0f) {
+          return refuse(PhysicsStatus::BadShape,
+                        fmt::format("capsule radius {} must be > 0 and height {} >= 0", shape.radius, shape.height));
         }
-      }
-      break;
+        break;
+      case ShapeKind::TriangleMesh:
+        return refuse(PhysicsStatus::BadMesh, "a triangle mesh cannot be a part of a body");
+    }
+    return PhysicsStatus::Ok;
+  };
+  if (!desc.parts.empty()) {
+    for (const BodyPart& part : desc.parts) {
+      if (!finite(part.pose.position) || !valid_rotation(part.pose.rotation))
+        return refuse(PhysicsStatus::BadTransform, fmt::format("part of user_id {} has a pose that is not finite", part.user_id));
+      if (const PhysicsStatus st = check_convex(part.shape); st != PhysicsStatus::Ok) return st;
+    }
+    return PhysicsStatus::Ok;
+  }
+  if (s.kind != ShapeKind::TriangleMesh) return check_convex(s);
+  if (desc.mass > 0.0f) {
+    return refuse(PhysicsStatus::BadMass,
+                  "a triangle mesh must have mass 0 (static or kinematic)");
+  }
+  if (s.vertices.empty() || s.indices.empty() || s.indices.size() % 3 != 0) {
+    return refuse(PhysicsStatus::BadMesh,
+                  fmt::format("mesh has {} vertices and {} indices; needs vertices and a "
+                              "non-zero multiple of 3 indices",
+                              s.vertices.size(), s.indices.size()));
+  }
+  if (s.vertices.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return refuse(PhysicsStatus::BadMesh, "mesh has more vertices than Bullet can index");
+  }
+  for (std::size_t i = 0; i < s.indices.size(); ++i) {
+    if (s.indices[i] >= s.vertices.size()) {
+      return refuse(PhysicsStatus::BadMesh,
+                    fmt::format("mesh index {} at position {} is past the last vertex {}",
+                                s.indices[i], i, s.vertices.size() - 1));
+    }
+  }
+  for (std::size_t i = 0; i < s.vertices.size(); ++i) {
+    if (!finite(s.vertices[i])) {
+      return refuse(PhysicsStatus::BadMesh,
+                    fmt::format("mesh vertex {} is not finite", i));
     }
   }
   return PhysicsStatus::Ok;
@@ -458,10 +473,24 @@ AddBodyResult PhysicsWorld::add_body(const BodyDesc& desc) {
   body->layer = desc.layer;
   body->mass = desc.mass;
   body->kinematic = desc.kinematic;
-  body->shape = impl_->make_shape(desc, *body);
-  btCollisionShape* collider = body->shape.get();
+  btCollisionShape* collider = nullptr;
+  if (!desc.parts.empty()) {
+    // A handful of parts: Bullet's linear child search beats keeping a tree of them.
+    body->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(desc.parts.size()));
+    for (const BodyPart& part : desc.parts) {
+      BodyDesc one;
+      one.shape = part.shape;
+      body->part_shapes.push_back(impl_->make_shape(one, *body));
+      body->compound->addChildShape(to_bt(part.pose), body->part_shapes.back().get());
+      body->part_user_ids.push_back(part.user_id);
+    }
+    collider = body->compound.get();
+  } else {
+    body->shape = impl_->make_shape(desc, *body);
+    collider = body->shape.get();
+  }
   const bool offset = desc.shape_offset != glm::vec3(0.0f);
-  if (offset && desc.shape.kind != ShapeKind::TriangleMesh) {
+  if (desc.parts.empty() && offset && desc.shape.kind != ShapeKind::TriangleMesh) {
     body->compound = std::make_unique<btCompoundShape>(false, 1);
     btTransform local;
     local.setIdentity();

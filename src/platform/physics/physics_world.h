@@ -72,7 +72,18 @@ struct BodyPose {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};    ///< World. [Limit: non-zero; normalised on use]
 };
 
+/// One shape of a body made of several: its place in the body and its own user_id, which ray
+/// hits on it report instead of the body's. A herd animal's hit zones are one body this way,
+/// so a crowd of them costs the broadphase one proxy an animal, not one a zone.
+struct BodyPart {
+  ShapeDesc shape;  ///< Box, sphere or capsule. [Limit: no triangle mesh]
+  BodyPose pose;    ///< In body space.
+  uint64_t user_id = 0;
+};
+
 struct BodyDesc {
+  /// When not empty, the body is these parts and `shape` and `shape_offset` are not used.
+  std::span<const BodyPart> parts;
   ShapeDesc shape;
   glm::vec3 shape_offset{0.0f};  ///< Shape centre in body space, metres (a collider's centre).
   BodyPose pose;                 ///< Where the body origin starts.
@@ -99,7 +110,7 @@ struct AddBodyResult {
 };
 
 struct RayHit {
-  uint64_t user_id = 0;    ///< Of the body hit.
+  uint64_t user_id = 0;    ///< Of the body hit, or of its part that was hit.
   BodyHandle body;         ///< The body hit.
   glm::vec3 point{0.0f};   ///< World, metres.
   glm::vec3 normal{0.0f};  ///< Surface normal at the point, facing the ray. Unit length.
@@ -158,7 +169,8 @@ class PhysicsWorld {
                                 float max_distance = std::numeric_limits<float>::infinity(),
                                 uint32_t layer_mask = kAllLayers,
                                 bool include_triggers = false) const;
-  /// Every body along the ray, one hit per body (its nearest), nearest first. `hits` is
+  /// Every body along the ray, one hit per body (its nearest) or per part of a body made of
+  /// parts, nearest first. `hits` is
   /// cleared and refilled, so a caller that keeps it avoids allocating per query.
   std::size_t raycast_all(glm::vec3 origin, glm::vec3 direction, std::vector<RayHit>& hits,
                           float max_distance = std::numeric_limits<float>::infinity(),

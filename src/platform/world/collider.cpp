@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/services.h"
+#include "platform/world/collider_group.h"
 #include "platform/world/world.h"
 #include "platform/world/world_registry.h"
 
@@ -19,6 +20,9 @@ void Collider::reflect(Reflect<Collider>& r) {
       .field("height", &Collider::height)
       .field("vertices", &Collider::vertices)
       .field("triangles", &Collider::triangles)
+      .field("heights", &Collider::heights)
+      .field("grid_columns", &Collider::grid_columns)
+      .field("cell_size", &Collider::cell_size)
       .field("is_trigger", &Collider::is_trigger);
 }
 HF_REGISTER_COMPONENT_AS(Collider, "Collider");
@@ -58,6 +62,31 @@ BodyPose Collider::object_pose() const {
   return BodyPose{transform().position(), transform().rotation()};
 }
 
+bool Collider::has_body() const {
+  if (const ColliderGroup* g = group_.get()) return g->has_body();
+  return own_body();
+}
+
+BodyHandle Collider::body() const {
+  if (const ColliderGroup* g = group_.get()) return g->body();
+  return body_;
+}
+
+ColliderGroup* Collider::nearest_group() const {
+  for (SceneObject* o = &object(); o != nullptr; o = o->parent())
+    if (ColliderGroup* g = o->get_component<ColliderGroup>()) return g;
+  return nullptr;
+}
+
+ShapeDesc Collider::convex_shape() const {
+  const glm::vec3 scale = abs3(transform().lossy_scale());
+  switch (shape) {
+    case ColliderShape::Sphere: return ShapeDesc::sphere(radius * std::max({scale.x, scale.y, scale.z}));
+    case ColliderShape::Capsule: return ShapeDesc::capsule(radius * std::max(scale.x, scale.z), height * scale.y);
+    default: return ShapeDesc::box(size * 0.5f * scale);
+  }
+}
+
 void Collider::on_enabled() {
   world_detail::colliders().join(this, world_slot_);
   make_body();
@@ -80,6 +109,36 @@ void Collider::set_mesh(std::vector<glm::vec3> mesh_vertices, std::vector<int32_
   rebuild();
 }
 
+bool Collider::expand_heightfield() {
+  const size_t columns = grid_columns > 0 ? static_cast<size_t>(grid_columns) : 0;
+  const size_t rows = columns > 0 ? heights.size() / columns : 0;
+  if (columns < 2 || rows < 2 || rows * columns != heights.size() || !(cell_size > 0.0f) ||
+      !std::isfinite(cell_size)) {
+    spdlog::warn("Collider on '{}': {} heights do not make a grid of {} columns of at least 2 by 2 with a cell of "
+                 "{} m; no body",
+                 object().path(), heights.size(), grid_columns, cell_size);
+    return false;
+  }
+  const float x0 = -0.5f * cell_size * static_cast<float>(columns - 1);
+  const float z0 = -0.5f * cell_size * static_cast<float>(rows - 1);
+  vertices.clear();
+  vertices.reserve(heights.size());
+  for (size_t j = 0; j < rows; ++j)
+    for (size_t i = 0; i < columns; ++i)
+      vertices.emplace_back(x0 + static_cast<float>(i) * cell_size, heights[j * columns + i],
+                            z0 + static_cast<float>(j) * cell_size);
+  triangles.clear();
+  triangles.reserve((rows - 1) * (columns - 1) * 6);
+  const auto n = static_cast<int32_t>(columns);
+  for (int32_t j = 0; j + 1 < static_cast<int32_t>(rows); ++j)
+    for (int32_t i = 0; i + 1 < n; ++i) {
+      const int32_t a = j * n + i, b = a + 1, c = a + n + 1, e = a + n;
+      // Wound so the faces look up: navigation walks only faces whose normal points up.
+      triangles.insert(triangles.end(), {a, c, b, a, e, c});
+    }
+  return true;
+}
+
 void Collider::rebuild() {
   drop_body();
   if (active_and_enabled()) make_body();
@@ -94,22 +153,31 @@ void Collider::make_body() {
     warned_no_world_ = true;
     return;
   }
-  const glm::vec3 scale = abs3(transform().lossy_scale());
-  const float widest = std::max({scale.x, scale.y, scale.z});
+  if (ColliderGroup* group = nearest_group(); group != nullptr && group->accepts(*this)) {
+    // A part of the group's body: the group moves it, so the step need not visit it.
+    group_ = Ref<ColliderGroup>(group);
+    world_detail::colliders().leave(world_slot_);
+    status_ = PhysicsStatus::Ok;
+    group->add(*this);
+    return;
+  }
+  world_detail::colliders().join(this, world_slot_);
   std::vector<glm::vec3> scaled;
   std::vector<uint32_t> indices;
 
   BodyDesc desc;
   switch (shape) {
     case ColliderShape::Box:
-      desc.shape = ShapeDesc::box(size * 0.5f * scale);
-      break;
     case ColliderShape::Sphere:
-      desc.shape = ShapeDesc::sphere(radius * widest);
-      break;
     case ColliderShape::Capsule:
-      desc.shape = ShapeDesc::capsule(radius * std::max(scale.x, scale.z), height * scale.y);
+      desc.shape = convex_shape();
       break;
+    case ColliderShape::Heightfield:
+      if (!expand_heightfield()) {
+        status_ = PhysicsStatus::BadMesh;
+        return;
+      }
+      [[fallthrough]];
     case ColliderShape::Mesh: {
       scaled.reserve(vertices.size());
       for (const glm::vec3& v : vertices) scaled.push_back(v * transform().lossy_scale());
@@ -129,7 +197,7 @@ void Collider::make_body() {
   }
   motion_ = wanted_motion();
   const Rigidbody* rb = attached_rigidbody();
-  if (shape == ColliderShape::Mesh && motion_ == Motion::Dynamic) {
+  if (is_mesh() && motion_ == Motion::Dynamic) {
     // A triangle soup has no inside, so it cannot be given mass; it rides along instead.
     spdlog::warn("Collider on '{}': a mesh collider cannot be dynamic; it is made kinematic", object().path());
     motion_ = Motion::Kinematic;
@@ -156,14 +224,18 @@ void Collider::make_body() {
 }
 
 void Collider::drop_body() {
+  if (ColliderGroup* group = group_.get()) {
+    group_ = {};
+    group->remove(*this);
+  }
   // The world may have been torn down first (detach_world) or swapped for another.
-  if (has_body() && world_ != nullptr && world_ == services().physics) world_->remove_body(body_);
+  if (own_body() && world_ != nullptr && world_ == services().physics) world_->remove_body(body_);
   body_ = {};
   world_ = nullptr;
 }
 
 void Collider::push_pose() {
-  if (!has_body()) return;
+  if (!own_body()) return;
   if (world_ != services().physics) {  // the world was replaced under us
     body_ = {};
     world_ = nullptr;
@@ -176,7 +248,7 @@ void Collider::push_pose() {
     rebuild();
     return;
   }
-  if (wanted != motion_ && !(shape == ColliderShape::Mesh && wanted == Motion::Dynamic)) {
+  if (wanted != motion_ && !(is_mesh() && wanted == Motion::Dynamic)) {
     world_->set_kinematic(body_, wanted == Motion::Kinematic);
     motion_ = wanted;
   }
@@ -189,7 +261,7 @@ void Collider::push_pose() {
 }
 
 void Collider::pull_pose() {
-  if (!has_body() || motion_ != Motion::Dynamic || world_ != services().physics) return;
+  if (!own_body() || motion_ != Motion::Dynamic || world_ != services().physics) return;
   const auto pose = world_->get_transform(body_);
   if (!pose) return;
   transform().set_position(pose->position);
@@ -202,7 +274,8 @@ void Collider::pull_pose() {
 void Collider::append_triangles(std::vector<glm::vec3>& out_vertices, std::vector<uint32_t>& out_indices) const {
   const glm::mat4 to_world = transform().local_to_world();
   const auto base = static_cast<uint32_t>(out_vertices.size());
-  if (shape == ColliderShape::Mesh) {
+  // A heightfield's mesh is made with its body; one that made none adds nothing.
+  if (is_mesh()) {
     for (const glm::vec3& v : vertices) out_vertices.push_back(glm::vec3(to_world * glm::vec4(v, 1.0f)));
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
       const int32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
@@ -237,7 +310,7 @@ void Rigidbody::refresh_colliders() {
   // remaking; one made after it already has the right motion.
   for (Collider* c : object().get_components<Collider>()) {
     c->rigidbody_ = Ref<Rigidbody>(this);
-    if (c->has_body() && (c->motion_ == Collider::Motion::Static) != (c->wanted_motion() == Collider::Motion::Static))
+    if (c->own_body() && (c->motion_ == Collider::Motion::Static) != (c->wanted_motion() == Collider::Motion::Static))
       c->rebuild();
   }
 }
@@ -252,8 +325,8 @@ void Rigidbody::on_disabled() {
 void Rigidbody::set_kinematic(bool kinematic) {
   is_kinematic = kinematic;
   for (Collider* c : object().get_components<Collider>()) {
-    if (!c->has_body() || c->world_ == nullptr) continue;
-    if (c->shape == ColliderShape::Mesh) continue;
+    if (!c->own_body() || c->world_ == nullptr) continue;
+    if (c->is_mesh()) continue;
     c->world_->set_kinematic(c->body_, kinematic);
     c->motion_ = kinematic ? Collider::Motion::Kinematic : Collider::Motion::Dynamic;
   }
@@ -261,17 +334,17 @@ void Rigidbody::set_kinematic(bool kinematic) {
 
 glm::vec3 Rigidbody::velocity() const {
   const Collider* c = own_collider();
-  if (c == nullptr || !c->has_body() || c->world_ == nullptr) return glm::vec3(0.0f);
+  if (c == nullptr || !c->own_body() || c->world_ == nullptr) return glm::vec3(0.0f);
   return c->world_->get_linear_velocity(c->body_).value_or(glm::vec3(0.0f));
 }
 
 void Rigidbody::set_velocity(glm::vec3 v) {
-  if (Collider* c = own_collider(); c != nullptr && c->has_body() && c->world_ != nullptr)
+  if (Collider* c = own_collider(); c != nullptr && c->own_body() && c->world_ != nullptr)
     c->world_->set_linear_velocity(c->body_, v);
 }
 
 void Rigidbody::add_impulse(glm::vec3 impulse) {
-  if (Collider* c = own_collider(); c != nullptr && c->has_body() && c->world_ != nullptr)
+  if (Collider* c = own_collider(); c != nullptr && c->own_body() && c->world_ != nullptr)
     c->world_->apply_impulse(c->body_, impulse);
 }
 

@@ -27,9 +27,10 @@
 
 namespace hf {
 
+class ColliderGroup;
 class Rigidbody;
 
-enum class ColliderShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Mesh = 3 };
+enum class ColliderShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Mesh = 3, Heightfield = 4 };
 
 class Collider : public Component {
  public:
@@ -40,6 +41,14 @@ class Collider : public Component {
   float height = 2.0f;        ///< Capsule, end to end along local y, m. [Limit: >= 0]
   std::vector<glm::vec3> vertices;  ///< Mesh: positions in the object's local space, m.
   std::vector<int32_t> triangles;   ///< Mesh: three vertex indices per triangle. [Limit: each in 0..vertices-1]
+  /// Heightfield: ground heights on a square grid centred on the object, m, row by row along
+  /// +z, each row along +x. The collider is the mesh of that grid, each cell cut along its
+  /// (x0, z0)-(x1, z1) diagonal, as a drawn terrain cuts it; vertices and triangles are made
+  /// from it. A level's ground needs one number a point here instead of a whole mesh in its
+  /// file. [Limit: grid_columns x rows numbers, rows >= 2]
+  std::vector<float> heights;
+  int32_t grid_columns = 0;   ///< Heightfield: samples a row. [Limit: >= 2]
+  float cell_size = 1.0f;     ///< Heightfield: spacing of the samples, m. [Limit: > 0]
   bool is_trigger = false;    ///< Seen only by queries that ask for triggers; stops no shot.
 
   /// Replaces the mesh (a generated terrain, say) and remakes the body.
@@ -47,8 +56,14 @@ class Collider : public Component {
   /// Remakes the body from the current fields, scale and layer.
   void rebuild();
 
-  bool has_body() const { return body_ != BodyHandle{}; }
-  BodyHandle body() const { return body_; }
+  /// In physics: a body of its own, or a part of its ColliderGroup's body.
+  bool has_body() const;
+  /// Its body, or its group's.
+  BodyHandle body() const;
+  /// The ColliderGroup nearest above it (its own object's included), or null.
+  ColliderGroup* nearest_group() const;
+  /// Its shape as physics takes it, its object's scale baked in (boxes, spheres, capsules).
+  ShapeDesc convex_shape() const;
   /// Why the last attempt to make the body failed (Ok when it has one or never tried).
   PhysicsStatus status() const { return status_; }
   /// The Rigidbody on this object, or null.
@@ -67,11 +82,17 @@ class Collider : public Component {
 
  private:
   friend class Rigidbody;
+  friend class ColliderGroup;
   friend struct WorldAccess;
 
   enum class Motion : uint8_t { Static, Kinematic, Dynamic };
 
   Motion wanted_motion() const;
+  bool is_mesh() const { return shape == ColliderShape::Mesh || shape == ColliderShape::Heightfield; }
+  bool own_body() const { return body_ != BodyHandle{}; }
+  /// Heightfield: fills vertices and triangles from the heights; false (and a warning) when
+  /// the grid does not add up.
+  bool expand_heightfield();
   void make_body();
   void drop_body();
   void push_pose();     ///< Before the step: static and kinematic bodies follow the object.
@@ -82,6 +103,7 @@ class Collider : public Component {
   /// The Rigidbody of this object, looked up when the body is made and when a Rigidbody
   /// turns up, so the per-frame motion check costs no component search.
   Ref<Rigidbody> rigidbody_;
+  Ref<ColliderGroup> group_;  ///< The group whose body it is a part of, instead of one of its own.
   PhysicsWorld* world_ = nullptr;  ///< The world the body lives in.
   BodyHandle body_{};
   PhysicsStatus status_ = PhysicsStatus::Ok;
@@ -117,4 +139,4 @@ class Rigidbody : public Component {
 
 }  // namespace hf
 
-HF_ENUM_NAMES(hf::ColliderShape, {"box", 0}, {"sphere", 1}, {"capsule", 2}, {"mesh", 3});
+HF_ENUM_NAMES(hf::ColliderShape, {"box", 0}, {"sphere", 1}, {"capsule", 2}, {"mesh", 3}, {"heightfield", 4});

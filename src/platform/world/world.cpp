@@ -8,6 +8,7 @@
 #include "platform/core/services.h"
 #include "platform/nav/nav_crowd.h"
 #include "platform/world/collider.h"
+#include "platform/world/collider_group.h"
 #include "platform/world/nav_agent.h"
 #include "platform/world/nav_surface.h"
 #include "platform/world/world_registry.h"
@@ -17,6 +18,12 @@ namespace hf {
 /// The one place that reaches into colliders and agents on behalf of the step.
 struct WorldAccess {
   static size_t& slot(Collider* c) { return c->world_slot_; }
+  static size_t& slot(ColliderGroup* g) { return g->world_slot_; }
+  static void push(ColliderGroup* g) { g->push_pose(); }
+  static void forget(ColliderGroup* g) {
+    g->body_ = {};
+    g->world_ = nullptr;
+  }
   static size_t& slot(NavMeshAgent* a) { return a->world_slot_; }
   static size_t& slot(NavMeshSurface* s) { return s->pending_slot_; }
   static void build(NavMeshSurface* s) { s->build_pending(); }
@@ -36,6 +43,10 @@ namespace world_detail {
 
 template <>
 size_t& Roster<Collider>::slot_of(Collider* item) {
+  return WorldAccess::slot(item);
+}
+template <>
+size_t& Roster<ColliderGroup>::slot_of(ColliderGroup* item) {
   return WorldAccess::slot(item);
 }
 template <>
@@ -63,6 +74,10 @@ Roster<Collider>& colliders() {
   static Roster<Collider> roster;
   return roster;
 }
+Roster<ColliderGroup>& collider_groups() {
+  static Roster<ColliderGroup> roster;
+  return roster;
+}
 Roster<NavMeshAgent>& agents() {
   static Roster<NavMeshAgent> roster;
   return roster;
@@ -88,12 +103,15 @@ void step_world(float dt) {
 
   auto& colliders = world_detail::colliders().items();
   for (size_t i = 0; i < colliders.size(); ++i) WorldAccess::push(colliders[i]);
+  auto& groups = world_detail::collider_groups().items();
+  for (size_t i = 0; i < groups.size(); ++i) WorldAccess::push(groups[i]);
   if (PhysicsWorld* physics = services().physics) physics->step(dt);
   for (size_t i = 0; i < colliders.size(); ++i) WorldAccess::pull(colliders[i]);
 }
 
 void detach_world() {
   for (Collider* c : world_detail::colliders().items()) WorldAccess::forget(c);
+  for (ColliderGroup* g : world_detail::collider_groups().items()) WorldAccess::forget(g);
   for (NavMeshAgent* a : world_detail::agents().items()) WorldAccess::forget(a);
 }
 

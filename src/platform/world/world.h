@@ -9,7 +9,8 @@
 //               are; speed and acceleration written to an agent's fields reach its crowd agent;
 //   2. crowd    services().nav_crowd advances every agent;
 //   3. follow   each agent's object is put where its crowd agent stands, turned the way it walks;
-//   4. push     static and kinematic bodies take their objects' poses;
+//   4. push     static and kinematic bodies take their objects' poses, and each ColliderGroup's
+//               body its object's;
 //   5. physics  services().physics steps;
 //   6. pull     dynamic bodies move their objects.
 // So game logic sees last frame's physics and this frame's inputs, and hit zones riding on a

@@ -11,6 +11,7 @@
 namespace hf {
 
 class Collider;
+class ColliderGroup;
 class NavMeshAgent;
 class NavCrowd;
 class NavMeshSurface;
@@ -42,7 +43,9 @@ class Roster {
   std::vector<T*> items_;
 };
 
+/// Colliders with bodies of their own (the parts of a group's body are not listed).
 Roster<Collider>& colliders();
+Roster<ColliderGroup>& collider_groups();
 Roster<NavMeshAgent>& agents();
 /// Surfaces enabled but not yet built: their children were not active yet when they were.
 Roster<NavMeshSurface>& pending_surfaces();

@@ -113,6 +113,43 @@ TEST_F(PhysicsWorldTest, RaycastAllReportsEachBodyOnceAtItsNearestCrossing) {
   EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(PhysicsWorldTest, ABodyOfPartsNamesThePartAHitMeets) {
+  // Two boxes a metre and a half apart along z, the second turned a quarter about y, as one
+  // body that then moves and turns: hits report each part's own user_id where it now is.
+  const BodyPart parts[] = {
+      {ShapeDesc::box(glm::vec3(0.5f)), BodyPose{{0.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0)}, 71},
+      {ShapeDesc::box({0.2f, 0.5f, 0.5f}), BodyPose{{0.0f, 0.0f, -1.5f}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))},
+       72},
+  };
+  BodyDesc desc;
+  desc.parts = parts;
+  desc.pose.position = {0.0f, 0.0f, -5.0f};
+  desc.user_id = 70;
+  const BodyHandle body = add(desc);
+  ASSERT_EQ(world.body_count(), 1u);
+
+  std::vector<RayHit> hits;
+  ASSERT_EQ(world.raycast_all(glm::vec3(0.0f), kForward, hits), 2u) << "each part once, nearest first";
+  EXPECT_EQ(hits[0].user_id, 71u);
+  EXPECT_EQ(hits[1].user_id, 72u);
+  EXPECT_EQ(hits[0].body, body);
+  EXPECT_EQ(hits[1].body, body);
+  EXPECT_NEAR(hits[0].distance, 4.5f, kTol);
+  EXPECT_NEAR(hits[1].distance, 6.3f, kTol) << "the turned part is 0.2 thick along the ray now";
+
+  // Turned half round and moved 2 m aside: the second part is now the nearer.
+  ASSERT_TRUE(world.set_transform(body, BodyPose{{2.0f, 0.0f, -7.0f}, glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0))}));
+  EXPECT_EQ(hit_id(world.raycast({2.0f, 0.0f, 0.0f}, kForward)), 72u);
+  EXPECT_FALSE(world.raycast(glm::vec3(0.0f), kForward).has_value());
+
+  BodyPart bad[] = {parts[0]};
+  bad[0].shape = ShapeDesc::box({0.5f, 0.0f, 0.5f});
+  desc.parts = bad;
+  EXPECT_EQ(world.add_body(desc).status, PhysicsStatus::BadShape);
+  bad[0].shape = ShapeDesc::mesh(floor_vertices, floor_indices);
+  EXPECT_EQ(world.add_body(desc).status, PhysicsStatus::BadMesh) << "a mesh is never a part";
+}
+
 TEST_F(PhysicsWorldTest, DistanceLimitAndBadRays) {
   add_box({0.0f, 0.0f, -5.0f}, 10);  // front face 4.5 m away
   const struct {

@@ -1,5 +1,9 @@
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "platform/world/collider_group.h"
 #include "world_fixture.h"
 
 namespace hf::test {
@@ -143,6 +147,147 @@ TEST_F(WorldTest, BrokenShapesAreRefusedWithAStatusAndNoBody) {
   EXPECT_FALSE(mesh->has_body());
   EXPECT_EQ(mesh->status(), PhysicsStatus::BadMesh);
   frames(2);  // the step copes with bodiless colliders
+}
+
+TEST_F(WorldTest, AHeightfieldIsTheGridOfItsHeightsCutAlongOneDiagonal) {
+  // 3 x 3 samples 2 m apart, centred on the object: corners at x, z = -2 and +2; a hill of 2 m
+  // in the middle and one raised corner, so each cell's diagonal shows in the heights between.
+  SceneObject* o = make("Ground", {10, 0, 10});
+  auto* c = o->add_component<Collider>();
+  c->shape = ColliderShape::Heightfield;
+  c->grid_columns = 3;
+  c->cell_size = 2.0f;
+  c->heights = {0, 0, 0,  0, 2, 0,  0, 0, 4};
+  o->set_active(true);
+  ASSERT_TRUE(c->has_body());
+  EXPECT_EQ(c->triangles.size(), 8u * 3u);
+
+  struct Probe {
+    float x, z, height;
+  };
+  // Cell (0, 0): corners (-2,-2) 0, (0,-2) 0, (0,0) 2, (-2,0) 0, cut from (-2,-2) to (0,0).
+  // Cell (1, 1): corners (0,0) 2, (2,0) 0, (2,2) 4, (0,2) 0, cut from (0,0) to (2,2).
+  for (const Probe& p : {Probe{0, 0, 2}, Probe{-1, -1, 1}, Probe{-0.5f, -1.5f, 0.5f}, Probe{1, 1, 3}, Probe{1.5f, 0.5f, 1.5f},
+                         Probe{-1.9f, 1.9f, 0}}) {
+    const auto hit = ray_cast({10 + p.x, 10, 10 + p.z}, kDown);
+    ASSERT_TRUE(hit.has_value()) << p.x << ", " << p.z;
+    EXPECT_NEAR(hit->point.y, p.height, 1e-4f) << p.x << ", " << p.z;
+    EXPECT_GT(hit->normal.y, 0.0f);
+  }
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  c->append_triangles(vertices, indices);
+  EXPECT_EQ(vertices.size(), 9u);
+  EXPECT_EQ(indices.size(), 24u) << "navigation walks the same triangles";
+
+  // Heights that make no grid are refused by name, with no body.
+  for (auto [columns, count, cell] : {std::tuple{3, 8, 2.0f}, std::tuple{1, 4, 2.0f}, std::tuple{2, 2, 2.0f},
+                                      std::tuple{2, 4, 0.0f}}) {
+    SceneObject* bad = make("Bad");
+    auto* b = bad->add_component<Collider>();
+    b->shape = ColliderShape::Heightfield;
+    b->grid_columns = columns;
+    b->cell_size = cell;
+    b->heights.assign(static_cast<size_t>(count), 1.0f);
+    bad->set_active(true);
+    EXPECT_FALSE(b->has_body()) << columns << " columns of " << count;
+    EXPECT_EQ(b->status(), PhysicsStatus::BadMesh);
+  }
+}
+
+// A herd animal: a root with a ColliderGroup and three zones below it, one a child of a child.
+class Grouped : public WorldTest {
+ protected:
+  void SetUp() override {
+    animal = make("Animal", {0, 0, 10});
+    animal->add_component<ColliderGroup>();
+    head = zone("Head", {0, 1.5f, 1}, animal);
+    body = zone("Body", {0, 1.0f, 0}, animal);
+    SceneObject* legs_root = make("LegsRoot", {0, 0, 0}, animal);
+    legs = zone("Legs", {0, 0.4f, 0}, legs_root);
+    legs_root->set_active(true);
+    animal->set_active(true);
+  }
+  SceneObject* zone(const char* name, glm::vec3 at, SceneObject* parent) {
+    SceneObject* z = make(name, at, parent);
+    z->set_layer(static_cast<int>(kCharacterLayer));
+    box(z, {0.4f, 0.4f, 0.4f});
+    z->set_active(true);
+    return z;
+  }
+  ColliderGroup& group() { return *animal->get_component<ColliderGroup>(); }
+  SceneObject* hit_from_side(float height) {
+    const auto hit = ray_cast({-5, height, animal->transform().position().z}, {1, 0, 0});
+    return hit ? hit->object : nullptr;
+  }
+  SceneObject* animal = nullptr;
+  SceneObject* head = nullptr;
+  SceneObject* body = nullptr;
+  SceneObject* legs = nullptr;
+};
+
+TEST_F(Grouped, TheZonesAreOneBodyAndAHitStillNamesItsZone) {
+  EXPECT_EQ(physics().body_count(), 1u);
+  EXPECT_EQ(group().member_count(), 3u);
+  for (SceneObject* z : {head, body, legs}) {
+    EXPECT_TRUE(z->get_component<Collider>()->has_body());
+    EXPECT_EQ(z->get_component<Collider>()->body(), group().body());
+  }
+  const auto hit = ray_cast({0, 1.0f, 0}, kAhead);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object, body);
+  EXPECT_EQ(hit->collider, body->get_component<Collider>());
+  EXPECT_EQ(hit->root(), animal);
+  // Bullet's ray test against the parts of a body lands within a centimetre of the surface.
+  EXPECT_NEAR(hit->distance, 9.8f, 0.01f);
+  EXPECT_EQ(hit_from_side(0.4f), legs);
+
+  // The animal walks and turns; after the step the zones are hit where they now are.
+  animal->transform().set_position({3, 0, 20});
+  animal->transform().set_rotation(quat_from_euler_degrees({0, 90, 0}));
+  frames(1);
+  EXPECT_EQ(ray_cast({3, 1.5f, 0}, kAhead), std::nullopt) << "the head turned away from +z";
+  const auto head_hit = ray_cast({-5, 1.5f, 20}, {1, 0, 0});
+  ASSERT_TRUE(head_hit.has_value());
+  EXPECT_EQ(head_hit->object, head);
+  EXPECT_NEAR(head_hit->point.x, 3.8f, 0.01f) << "the head is a metre out along the animal's +x now";
+}
+
+TEST_F(Grouped, MembersComeAndGoAndOthersKeepBodiesOfTheirOwn) {
+  // A switched-off zone leaves the body at once; back on, it is a part again.
+  legs->set_active(false);
+  EXPECT_EQ(group().member_count(), 2u);
+  EXPECT_NE(hit_from_side(0.4f), legs);
+  legs->set_active(true);
+  EXPECT_EQ(hit_from_side(0.4f), legs);
+
+  // A trigger, a zone on another layer and one with a Rigidbody each keep a body of their own.
+  SceneObject* sensor = make("Sensor", {0, 3, 0}, animal);
+  box(sensor, {1, 1, 1})->is_trigger = true;
+  sensor->set_layer(static_cast<int>(kCharacterLayer));
+  SceneObject* plate = make("Plate", {0, 4, 0}, animal);
+  box(plate, {1, 0.2f, 1});
+  SceneObject* crate = make("Crate", {0, 5, 0}, animal);
+  crate->set_layer(static_cast<int>(kCharacterLayer));
+  box(crate, {1, 1, 1});
+  crate->add_component<Rigidbody>()->is_kinematic = true;
+  for (SceneObject* o : {sensor, plate, crate}) o->set_active(true);
+  EXPECT_EQ(group().member_count(), 3u);
+  EXPECT_EQ(physics().body_count(), 4u);
+  for (SceneObject* o : {sensor, plate, crate}) EXPECT_NE(o->get_component<Collider>()->body(), group().body()) << o->name();
+
+  // With the group off, every zone has a body of its own again; destroyed, nothing is left.
+  group().set_enabled(false);
+  EXPECT_EQ(physics().body_count(), 6u);
+  const auto head_hit = ray_cast({0, 1.5f, 0}, kAhead);
+  ASSERT_TRUE(head_hit.has_value());
+  EXPECT_EQ(head_hit->object, head);
+  EXPECT_EQ(head_hit->collider->body(), head->get_component<Collider>()->body());
+  group().set_enabled(true);
+  EXPECT_EQ(physics().body_count(), 4u);
+  engine().destroy(animal);
+  frames(1);
+  EXPECT_EQ(physics().body_count(), 0u);
 }
 
 TEST_F(WorldTest, ScaleIsBakedIntoTheShape) {
