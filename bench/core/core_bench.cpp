@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/engine.h"
+#include "support/test_types.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ class Waiter : public hf::Component {
   hf::Routine wait_long() { co_await hf::wait_seconds(1e6f); }
   int32_t value = 0;
 };
-HF_REGISTER_COMPONENT(Empty);
-HF_REGISTER_COMPONENT(Waiter);
+HF_TEST_COMPONENT(Empty);
+HF_TEST_COMPONENT(Waiter);
 
 hf::Engine::Config config() { return {}; }
 

@@ -13,6 +13,7 @@ WebTextFileChecker& checker() {
   static WebTextFileChecker* made = [] {
     // Never destroyed: the engine's handle table is a static that may go first at exit.
     static hf::Engine* engine = new hf::Engine(hf::Engine::Config{});
+    hf::TypeRegistry::global().add<WebTextFileChecker>("WebTextFileChecker");
     // Nothing is started: a link that reaches the system must be one the component allows.
     hf::set_url_handler([](const std::string& url) {
       if (url.find('\0') != std::string::npos || !hf::is_openable_store_link(url)) __builtin_trap();

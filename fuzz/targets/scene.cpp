@@ -4,7 +4,10 @@
 // scene may name. The seeds are shipped scenes, templates and the tests' fixture scenes.
 #include "fuzz_support.h"
 #include "platform/core/data_file.h"
+#include "platform/anim/register_types.h"
+#include "platform/audio_source/register_types.h"
 #include "platform/core/engine.h"
+#include "platform/ui/register_types.h"
 
 namespace hf::fuzz {
 namespace {
@@ -63,10 +66,12 @@ class EveryField : public Component {
   std::vector<Entry> entries;
   std::vector<std::vector<float>> grid;
 };
-HF_REGISTER_COMPONENT(EveryField);
-
 Engine& engine() {
   static Engine* made = [] {
+    register_ui_types(TypeRegistry::global());
+    register_anim_types(TypeRegistry::global());
+    register_audio_source_types(TypeRegistry::global());
+    TypeRegistry::global().add<EveryField>("EveryField");
     Engine::Config config;
     config.template_dirs = {std::string(HF_SOURCE_DIR) + "/assets/templates"};
     return new Engine(std::move(config));

@@ -96,7 +96,6 @@ void Ad::reflect(hf::Reflect<Ad>& r) {
       .method("onModuleClosedEvent", &Ad::onModuleClosedEvent)
       .method("onModuleFailedEvent", &Ad::onModuleFailedEvent);
 }
-HF_REGISTER_COMPONENT_AS(Ad, "Kivo.Ad");
 
 void Ad::onModuleLoadedEvent(std::string placement) { spdlog::info("onModuleLoaded:{}", placement); }
 void Ad::onModuleCachedEvent(std::string placement) { spdlog::info("onModuleCached:{}", placement); }

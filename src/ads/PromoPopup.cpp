@@ -6,7 +6,6 @@
 void PromoPopup::reflect(hf::Reflect<PromoPopup>& r) {
   r.field("panel", &PromoPopup::panel).method("ref_OpenPoPUP", &PromoPopup::ref_OpenPoPUP).method("Close", &PromoPopup::Close);
 }
-HF_REGISTER_COMPONENT(PromoPopup);
 
 void PromoPopup::ref_OpenPoPUP() {
   if (hf::SceneObject* p = panel.get()) p->set_active(true);

@@ -34,7 +34,6 @@ void WebTextFileChecker::reflect(hf::Reflect<WebTextFileChecker>& r) {
       .method("Check_GameCount", &WebTextFileChecker::Check_GameCount)
       .method("Check", &WebTextFileChecker::Check);
 }
-HF_REGISTER_COMPONENT(WebTextFileChecker);
 
 void WebTextFileChecker::on_created() { settings = hf::crosspromo_settings(); }
 

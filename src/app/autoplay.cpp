@@ -18,7 +18,6 @@
 #include "platform/kits/car/car_kit.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/kits/fps/fps_weapons.h"
-#include "platform/physics/physics_world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui.h"
@@ -103,7 +102,6 @@ float wrap_degrees(float d) {
 }
 
 struct LevelServices {
-  std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<Input> input;
   std::unique_ptr<Autoplayer> bot;
 };
@@ -194,11 +192,6 @@ void finish_play_options(Options& opt) {
 
 void prepare_play(Engine& engine, bool headless) {
   LevelServices& s = level_services();
-  if (services().physics == nullptr) {
-    s.physics = std::make_unique<PhysicsWorld>();
-    services().physics = s.physics.get();
-  }
-  install_world(engine);
   if (headless && services().input == nullptr) install_headless_input(engine, s);
 
   const PlayChoice& c = play_choice();

@@ -6,8 +6,7 @@
 // with W and Left Shift. It reads the scene only to decide what to do, never to act.
 //
 // The start-up hooks (start_game calls prepare_play, run_headless calls run_autoplay) also set
-// up what a level needs and start-up does not make yet: a physics world with the world step,
-// and for headless runs an input service fed to the widgets as the window feeds it.
+// up, for headless runs, an input service fed to the widgets as the window feeds it.
 
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,10 @@
 #include <SDL.h>
 
 #include "app/script_runner.h"
+#include "core/register_types.h"
+#include "enemies/register_types.h"
 #include "menus/Application_Quit.h"
+#include "menus/register_types.h"
 #include "platform/audio/device_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/audio_source/audio_mix.h"
@@ -17,7 +20,10 @@
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
+#include "platform/world/world.h"
 #include "platform/scene_render/components.h"
+#include "play/register_types.h"
+#include "player/register_types.h"
 
 namespace hf::app {
 
@@ -48,6 +54,16 @@ std::vector<std::string> read_build_list(const std::filesystem::path& file) {
 
 }  // namespace
 
+void register_game_types(TypeRegistry& registry) {
+  // From the bottom of the game up (docs/architecture.md draws the graph). Each library adds
+  // the libraries it stands on first, so the order is for the reader, not for correctness.
+  register_game_core_types(registry);
+  register_play_types(registry);
+  register_enemies_types(registry);
+  register_player_types(registry);
+  register_menus_types(registry);
+}
+
 Game::~Game() {
   engine.reset();
   // Transfers still running are dropped; answers already queued find their receivers gone.
@@ -57,6 +73,8 @@ Game::~Game() {
 }
 
 std::unique_ptr<Game> start_game(const Options& opt) {
+  // Before anything makes a component: one made first would get a field-less stand-in type.
+  register_game_types(TypeRegistry::global());
   auto game = std::make_unique<Game>();
   const std::filesystem::path assets = assets_dir(opt);
   // First, so the sound device opens on its own thread while everything else starts; a
@@ -121,6 +139,11 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
     trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
+
+  // The level's physics, stepped with navigation in the Simulate phase.
+  game->physics = std::make_unique<PhysicsWorld>();
+  services().physics = game->physics.get();
+  install_world(engine);
 
   prepare_play(engine, opt.headless);
   if (opt.headless && services().input != nullptr)

@@ -41,7 +41,7 @@ bool level_in_play() {
 
 }  // namespace
 
-InputModes::InputModes(Input& input, std::function<void(bool)> capture) : input_(input), capture_(std::move(capture)) {
+InputModes::InputModes(Input& input, std::function<bool(bool)> capture) : input_(input), capture_(std::move(capture)) {
   listener_ = input_.add_frame_listener([this](Input& in) { frame(in); });
 }
 
@@ -69,9 +69,12 @@ void InputModes::frame(Input& in) {
 void InputModes::update_capture(Input& in) {
   const bool want = focused_ && Desktop_Controls::shooter_in_play();
   if (want == captured_) return;
+  // A window that has only just been shown or focused can refuse the capture for a frame or
+  // two (X11 grabs the pointer only once the window is viewable and focused): try again.
+  const bool held = !capture_ || capture_(want) || !want;
+  if (!held) return;
   captured_ = want;
   in.set_pointer_lock(want);
-  if (capture_) capture_(want);
   trace("pointer_captured", {{"captured", want}});
 }
 

@@ -28,9 +28,11 @@ inline constexpr double kFocusRepeatInterval = 0.15;
 
 class InputModes {
  public:
-  /// `capture` switches the window's pointer capture; empty for a frontend without a window
-  /// (the input's pointer lock still follows, so scripted mouse motion looks headless too).
-  InputModes(Input& input, std::function<void(bool captured)> capture);
+  /// `capture` switches the window's pointer capture and says whether the window is now as
+  /// asked; empty for a frontend without a window (the input's pointer lock still follows, so
+  /// scripted mouse motion looks headless too). A capture the window refuses is asked for again
+  /// each frame until it holds.
+  InputModes(Input& input, std::function<bool(bool captured)> capture);
   ~InputModes();
   InputModes(const InputModes&) = delete;
   InputModes& operator=(const InputModes&) = delete;
@@ -46,7 +48,7 @@ class InputModes {
   void navigate_by_stick(Input& in, double now);
 
   Input& input_;
-  std::function<void(bool)> capture_;
+  std::function<bool(bool)> capture_;
   int listener_ = 0;
   bool focused_ = true;
   bool captured_ = false;

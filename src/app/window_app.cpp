@@ -211,10 +211,16 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   });
 
   // Captured, the pointer is hidden and every motion looks; SDL keeps it inside the window.
-  auto modes = std::make_unique<InputModes>(in, [](bool captured) {
-    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0)
-      spdlog::warn("the pointer cannot be {}: {}", captured ? "captured" : "let go", SDL_GetError());
-    trace("relative_mouse", {{"on", SDL_GetRelativeMouseMode() == SDL_TRUE}});
+  // The trace and the log hear changes only: a refused capture is asked for again every frame.
+  auto modes = std::make_unique<InputModes>(in, [last = false, warned = false](bool captured) mutable {
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && !warned) {
+      spdlog::warn("the pointer cannot be {} yet: {}", captured ? "captured" : "let go", SDL_GetError());
+      warned = true;
+    }
+    const bool on = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    if (last != on) trace("relative_mouse", {{"on", on}});
+    last = on;
+    return on == captured;
   });
 
   scene::RenderSystemConfig src;

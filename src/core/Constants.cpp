@@ -2,8 +2,8 @@
 
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
+#include "core/settings_sound_hooks.h"
 #include "platform/prefs/prefs.h"
-#include "play/Sound_Controller.h"
 
 namespace {
 // Settings store 0 for on and 1 for off; anything larger from a caller is folded to off.
@@ -16,7 +16,6 @@ void Constants::reflect(hf::Reflect<Constants>& r) {
       .method("_Set_Music_Status", &Constants::_Set_Music_Status)
       .method("_Set_Sensitivity_Bar", &Constants::_Set_Sensitivity_Bar);
 }
-HF_REGISTER_COMPONENT(Constants);
 
 void Constants::on_created() {
   if (_instance.alive() && _instance.get() != this) {
@@ -30,20 +29,14 @@ void Constants::on_created() {
 
 void Constants::_Set_Sound_Status(int32_t soundValue) {
   GamePrefs().set_int(Pref_Keys::SoundValue, soundValue < kFirstInvalidSetting ? soundValue : kSettingOff);
-  if (auto* sound = Game_Controller::Instance().ref_soundController.get()) sound->_BtnSound();
+  if (const auto& click = settings_sound_hooks().button_click) click();
 }
 
 bool Constants::_Get_Sound_Status() const { return GamePrefs().get_int(Pref_Keys::SoundValue, 0) == 0; }
 
 void Constants::_Set_Music_Status(int32_t musicValue) {
   GamePrefs().set_int(Pref_Keys::MusicValue, musicValue < kFirstInvalidSetting ? musicValue : kSettingOff);
-  auto* sound = Game_Controller::Instance().ref_soundController.get();
-  if (sound == nullptr) return;
-  if (musicValue != 0) {
-    if (hf::AudioSource* bg = sound->ref_AudioSourceBG.get()) bg->stop();
-  } else {
-    sound->Play_backGroundMusic();
-  }
+  if (const auto& music = settings_sound_hooks().music) music(musicValue == 0);
 }
 
 bool Constants::_Get_Music_Status() const { return GamePrefs().get_int(Pref_Keys::MusicValue, 0) == 0; }
@@ -52,4 +45,9 @@ void Constants::_Set_Sensitivity_Bar(float value) { GamePrefs().set_float(Pref_K
 
 float Constants::_Get_Sensitivity_Bar() const {
   return GamePrefs().get_float(Pref_Keys::Rotation_Sensitivity, Pref_Keys::Rotation_SensitivityDefault);
+}
+
+SettingsSoundHooks& settings_sound_hooks() {
+  static SettingsSoundHooks hooks;
+  return hooks;
 }

@@ -20,7 +20,6 @@ void Game_Controller::reflect(hf::Reflect<Game_Controller>& r) {
       .field("active_weapon_no", &Game_Controller::active_weapon_no)
       .field("is_heli_Camera_reset", &Game_Controller::is_heli_Camera_reset);
 }
-HF_REGISTER_COMPONENT(Game_Controller);
 
 int32_t Game_Controller::getAailableMissions() const {
   return GamePrefs().get_int(Pref_Keys::UnlockedMissions, Pref_Keys::UnlockedMissionsDefault);

@@ -1,3 +1,1 @@
 #include "core/Game_Controls.h"
-
-HF_REGISTER_COMPONENT(Game_Controls);

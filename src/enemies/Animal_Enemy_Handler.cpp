@@ -6,7 +6,6 @@ void Animal_Enemy_Handler::reflect(hf::Reflect<Animal_Enemy_Handler>& r) {
   r.field("Enemy_Destination", &Animal_Enemy_Handler::Enemy_Destination)
       .method("Set_Enemy_Near", &Animal_Enemy_Handler::Set_Enemy_Near);
 }
-HF_REGISTER_COMPONENT(Animal_Enemy_Handler);
 
 void Animal_Enemy_Handler::on_frame() {
   if (!isEnemy_Near_to_Player) return;

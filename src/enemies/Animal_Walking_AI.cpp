@@ -39,7 +39,6 @@ void Animal_Walking_AI::reflect(hf::Reflect<Animal_Walking_AI>& r) {
       .method("findway", &Animal_Walking_AI::findway)
       .method("ChangeDestination", &Animal_Walking_AI::ChangeDestination);
 }
-HF_REGISTER_COMPONENT(Animal_Walking_AI);
 
 void Animal_Walking_AI::on_first_run() {
   isgotsecondposition = false;

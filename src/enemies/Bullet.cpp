@@ -7,7 +7,6 @@ constexpr float kSpeed = 0.8f;
 }  // namespace
 
 void Bullet::reflect(hf::Reflect<Bullet>&) {}
-HF_REGISTER_COMPONENT(Bullet);
 
 void Bullet::on_first_run() { startTime = static_cast<float>(engine().time().realtime_since_startup); }
 

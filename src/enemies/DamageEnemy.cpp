@@ -13,7 +13,6 @@ constexpr float kDeathFadeSeconds = 0.2f;
 void DamageEnemy::reflect(hf::Reflect<DamageEnemy>& r) {
   r.field("health", &DamageEnemy::health).method("ApplyDamage", &DamageEnemy::ApplyDamage);
 }
-HF_REGISTER_COMPONENT(DamageEnemy);
 
 void DamageEnemy::on_first_run() {
   health = kFullHealth;

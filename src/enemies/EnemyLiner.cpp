@@ -25,7 +25,6 @@ glm::quat look_rotation(glm::vec3 forward) {
 }  // namespace
 
 void EnemyLiner::reflect(hf::Reflect<EnemyLiner>& r) { r.field("RotationSpeed", &EnemyLiner::RotationSpeed); }
-HF_REGISTER_COMPONENT(EnemyLiner);
 
 void EnemyLiner::on_created() {
   hf::SceneObject* camera = engine().find("FPS Camera");

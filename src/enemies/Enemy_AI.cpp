@@ -92,7 +92,6 @@ void Enemy_AI::reflect(hf::Reflect<Enemy_AI>& r) {
       .method("reset_AttackingAnaimal", &Enemy_AI::reset_AttackingAnaimal)
       .method("reset_nonAttackingAnaimal", &Enemy_AI::reset_nonAttackingAnaimal);
 }
-HF_REGISTER_COMPONENT(Enemy_AI);
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle

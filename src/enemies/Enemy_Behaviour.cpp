@@ -54,7 +54,6 @@ void Enemy_Behaviour::reflect(hf::Reflect<Enemy_Behaviour>& r) {
       .method("Go_4_Reloading", &Enemy_Behaviour::Go_4_Reloading)
       .method("LookAtPlayer", &Enemy_Behaviour::LookAtPlayer);
 }
-HF_REGISTER_COMPONENT(Enemy_Behaviour);
 
 void Enemy_Behaviour::on_created() {
   set_default_Values();

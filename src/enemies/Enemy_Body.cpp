@@ -19,7 +19,6 @@ const char* part_name(Enemy_Body::Body_Type part) {
 void Enemy_Body::reflect(hf::Reflect<Enemy_Body>& r) {
   r.field("Selected_Body_Part", &Enemy_Body::Selected_Body_Part).method("Damage_Enemey", &Enemy_Body::Damage_Enemey);
 }
-HF_REGISTER_COMPONENT(Enemy_Body);
 
 std::optional<int32_t> Enemy_Body::damage_of(Body_Type part) {
   switch (part) {

@@ -33,7 +33,6 @@ void Soldier_Gun::reflect(hf::Reflect<Soldier_Gun>& r) {
       .field("hit_chance_near", &Soldier_Gun::hit_chance_near)
       .field("hit_chance_far", &Soldier_Gun::hit_chance_far);
 }
-HF_REGISTER_COMPONENT(Soldier_Gun);
 
 void Soldier_Gun::on_first_run() {
   if (!ref_anim.alive()) {

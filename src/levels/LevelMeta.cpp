@@ -42,7 +42,6 @@ void LevelMeta::reflect(hf::Reflect<LevelMeta>& r) {
       .field("ref_desire_Level", &LevelMeta::ref_desire_Level)
       .field("ref_selected_enemyIndex", &LevelMeta::ref_selected_enemyIndex);
 }
-HF_REGISTER_COMPONENT(LevelMeta);
 
 void LevelMeta::get_selectedEnmeyIndex() {
   const int32_t kind = static_cast<int32_t>(ref_SelectedEnemy);
@@ -63,4 +62,3 @@ std::vector<glm::vec3> path_points(const hf::ObjectRef& root) {
 }
 
 void MissionMetas::reflect(hf::Reflect<MissionMetas>& r) { r.field("ref_levelMetas", &MissionMetas::ref_levelMetas); }
-HF_REGISTER_COMPONENT(MissionMetas);

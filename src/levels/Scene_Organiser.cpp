@@ -15,17 +15,14 @@ void Level_Meta::Level_Info::reflect(hf::Reflect<Level_Info>& r) {
 }
 
 void Level_Meta::reflect(hf::Reflect<Level_Meta>& r) { r.field("ref_level_Info", &Level_Meta::ref_level_Info); }
-HF_REGISTER_COMPONENT(Level_Meta);
 
 void Level_Organiser::reflect(hf::Reflect<Level_Organiser>& r) {
   r.field("ref_level_Metas", &Level_Organiser::ref_level_Metas);
 }
-HF_REGISTER_COMPONENT(Level_Organiser);
 
 void Mission_Organiser::reflect(hf::Reflect<Mission_Organiser>& r) {
   r.field("ref_Organiser", &Mission_Organiser::ref_Organiser);
 }
-HF_REGISTER_COMPONENT(Mission_Organiser);
 
 void Scene_Organiser::reflect(hf::Reflect<Scene_Organiser>& r) {
   r.field("ref_mission_organiser", &Scene_Organiser::ref_mission_organiser)
@@ -35,7 +32,6 @@ void Scene_Organiser::reflect(hf::Reflect<Scene_Organiser>& r) {
       .field("ref_passengers", &Scene_Organiser::ref_passengers)
       .field("get_reached", &Scene_Organiser::get_reached);
 }
-HF_REGISTER_COMPONENT(Scene_Organiser);
 
 namespace {
 template <class T>

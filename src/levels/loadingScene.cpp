@@ -16,7 +16,6 @@ void loadingScene::reflect(hf::Reflect<loadingScene>& r) {
       .field("isGamePlay", &loadingScene::isGamePlay)
       .field("ref_Loading_Sync", &loadingScene::ref_Loading_Sync);
 }
-HF_REGISTER_COMPONENT(loadingScene);
 
 void loadingScene::on_first_run() {
   engine().set_time_scale(1.0f);

@@ -25,7 +25,6 @@ void Change_Texture::reflect(hf::Reflect<Change_Texture>& r) {
       .field("grass_m", &Change_Texture::grass_m)
       .field("weed_m", &Change_Texture::weed_m);
 }
-HF_REGISTER_COMPONENT(Change_Texture);
 
 int32_t Change_Texture::level_set(int32_t selected_Level) {
   return std::find(kFirstLookLevels.begin(), kFirstLookLevels.end(), selected_Level) != kFirstLookLevels.end() ? 0 : 1;

@@ -57,7 +57,6 @@ void Language_Handler::reflect(hf::Reflect<Language_Handler>& r) {
       .method("check_Selected_Language", &Language_Handler::check_Selected_Language)
       .method("set_Language", &Language_Handler::set_Language);
 }
-HF_REGISTER_COMPONENT(Language_Handler);
 
 void Language_Handler::on_created() {
   Game_Controller::Instance().ref_Language_Handler = hf::Ref<Language_Handler>(this);

@@ -69,7 +69,6 @@ void Text_Handler::reflect(hf::Reflect<Text_Handler>& r) {
       .field("argument", &Text_Handler::argument)
       .method("Update_language_Theme_Meta", &Text_Handler::Update_language_Theme_Meta);
 }
-HF_REGISTER_COMPONENT(Text_Handler);
 
 const std::string& Text_Handler::key_of(Text_Name name) { return key_for<Text_Name, kTextNameCount>(name); }
 
@@ -114,7 +113,6 @@ void Buttons_Handler::reflect(hf::Reflect<Buttons_Handler>& r) {
       .field("ref_bg_ID", &Buttons_Handler::ref_bg_ID)
       .method("Update_language_Theme_Meta", &Buttons_Handler::Update_language_Theme_Meta);
 }
-HF_REGISTER_COMPONENT(Buttons_Handler);
 
 const std::string& Buttons_Handler::key_of(Buttons_Name name) {
   return key_for<Buttons_Name, kButtonsNameCount>(name);

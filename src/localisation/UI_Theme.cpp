@@ -42,7 +42,6 @@ std::string lookup(const List& list, int32_t index, const char* what, const hf::
 void UI_Theme::reflect(hf::Reflect<UI_Theme>& r) {
   r.field("ref_Text_Font", &UI_Theme::ref_Text_Font).field("ref_bg_Sprite", &UI_Theme::ref_bg_Sprite);
 }
-HF_REGISTER_COMPONENT(UI_Theme);
 
 void UI_Theme::on_created() {
   if (instance.alive() && instance.get() != this) {
@@ -107,7 +106,6 @@ void Template_Settings::reflect(hf::Reflect<Template_Settings>& r) {
   r.field("ref_Text_Font", &Template_Settings::ref_Text_Font)
       .field("ref_bg_Sprite", &Template_Settings::ref_bg_Sprite);
 }
-HF_REGISTER_COMPONENT(Template_Settings);
 
 std::string Template_Settings::get_Font(int32_t font_ID) const {
   return lookup(ref_Text_Font, font_ID, "font", object());

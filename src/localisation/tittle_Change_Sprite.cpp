@@ -10,7 +10,6 @@ void tittle_Change_Sprite::reflect(hf::Reflect<tittle_Change_Sprite>& r) {
   r.field("Tittle_Image", &tittle_Change_Sprite::Tittle_Image)
       .field("tittle_Sprites", &tittle_Change_Sprite::tittle_Sprites);
 }
-HF_REGISTER_COMPONENT(tittle_Change_Sprite);
 
 void tittle_Change_Sprite::on_enabled() {
   const auto index = static_cast<size_t>(Language_Handler::index_of(GamePrefs().get_string(Pref_Keys::setlanguage)));

@@ -3,7 +3,6 @@
 void ActionHandler::reflect(hf::Reflect<ActionHandler>& r) {
   r.method("setUIScreen", &ActionHandler::set_ui_screen_method).method("Update_UI", &ActionHandler::update_ui_method);
 }
-HF_REGISTER_COMPONENT(ActionHandler);
 
 void ActionHandler::on_created() {
   if (instance.alive() && instance.get() != this) {

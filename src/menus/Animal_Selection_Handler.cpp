@@ -29,7 +29,6 @@ void Animal_Selection_Handler::reflect(hf::Reflect<Animal_Selection_Handler>& r)
       .field("ref_Animals_Details", &Animal_Selection_Handler::ref_Animals_Details)
       .method("Click_Animal", &Animal_Selection_Handler::Click_Animal);
 }
-HF_REGISTER_COMPONENT(Animal_Selection_Handler);
 
 const char* Animal_Selection_Handler::animal_of(int32_t index) {
   if (index < 1 || index > static_cast<int32_t>(kAnimals.size())) return kAnimals[0];

@@ -8,6 +8,7 @@
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/anim/animator.h"
 #include "platform/core/services.h"
 #include "platform/net/open_url.h"
@@ -64,7 +65,6 @@ void Daily_Reward::reflect(hf::Reflect<Daily_Reward>& r) {
       .method("StartCounter", &Daily_Reward::StartCounter)
       .method("ButtonClicked", &Daily_Reward::ButtonClicked);
 }
-HF_REGISTER_COMPONENT(Daily_Reward);
 
 hf::LocalDateTime Daily_Reward::now() const {
   const hf::Clock* clock = hf::services().clock;

@@ -23,7 +23,6 @@ void Exit_Screen::reflect(hf::Reflect<Exit_Screen>& r) {
       .method("Deactive_Exit_Dialouge", &Exit_Screen::Deactive_Exit_Dialouge)
       .method("Set_Images", &Exit_Screen::Set_Images);
 }
-HF_REGISTER_COMPONENT(Exit_Screen);
 
 void Exit_Screen::Set_Images() {
   for (const Ref_HotGames_Meta& game : ref_Hot_Games)

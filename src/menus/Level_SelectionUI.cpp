@@ -6,6 +6,7 @@
 #include "menus/Animal_Selection_Handler.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 
 namespace {
@@ -35,7 +36,6 @@ void Level_SelectionUI::reflect(hf::Reflect<Level_SelectionUI>& r) {
       .method("ButtonClicked", &Level_SelectionUI::ButtonClicked)
       .method("BasicButtonClick", &Level_SelectionUI::BasicButtonClick);
 }
-HF_REGISTER_COMPONENT(Level_SelectionUI);
 
 void Level_SelectionUI::on_first_run() {
   Menu_Helpers::set_active(LoadingScreen, false);

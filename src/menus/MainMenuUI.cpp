@@ -25,7 +25,6 @@ void MainMenuUI::reflect(hf::Reflect<MainMenuUI>& r) {
       .field("isplaypressed", &MainMenuUI::isplaypressed)
       .method("ButtonClicked", &MainMenuUI::ButtonClicked);
 }
-HF_REGISTER_COMPONENT(MainMenuUI);
 
 void MainMenuUI::on_first_run() {
   Game_Controller& hub = Game_Controller::Instance();

@@ -4,11 +4,8 @@
 
 #include "core/Game_Controller.h"
 #include "localisation/Text_Handler.h"
-#include "menus/MainMenuUI.h"
-#include "menus/UIScreens.h"
 #include "platform/kits/ads/mobile_ads.h"
 #include "play/Sound_Controller.h"
-#include "store/Store_Inventroy.h"
 
 namespace Menu_Helpers {
 
@@ -30,19 +27,6 @@ bool check_index(const hf::Component& who, std::string_view list, int32_t index,
   spdlog::error("{} ({}): index {} is outside {} ({} entries); nothing done", who.object().path(), who.type().name,
                 index, list, count);
   return false;
-}
-
-Store_Inventroy* store_inventory() { return Game_Controller::Instance().ref_Store_Inventory.get(); }
-UIScreens* ui_screens() { return Game_Controller::Instance().ref_UIScreens.get(); }
-MainMenuUI* main_menu() { return Game_Controller::Instance().ref_MainMenuUI.get(); }
-
-void show_screen(const hf::Component& who, int32_t index) {
-  if (UIScreens* screens = ui_screens()) {
-    screens->setScreen(index);
-    return;
-  }
-  spdlog::error("{} ({}): no screen navigator in this scene to show screen {}", who.object().path(), who.type().name,
-                index);
 }
 
 void show_name(hf::ui::Text* label, std::string_view name, std::string_view argument) {

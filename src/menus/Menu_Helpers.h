@@ -1,7 +1,9 @@
 #pragma once
 // Small pieces every menu and store screen shares: the button click every handler plays first,
 // the 0.1 s a button waits before it acts, the tile colours of the selection rows, and the
-// checks that keep an index from a button or the scene data inside the list it names.
+// checks that keep an index from a button or the scene data inside the list it names. They
+// know no screen or store component, so the store's own manager can use them too; the menu
+// scene's managers are reached through menu_managers.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +14,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
-
-class Store_Inventroy;
-class UIScreens;
-class MainMenuUI;
 
 namespace Menu_Helpers {
 
@@ -43,14 +41,6 @@ bool is_shown(const hf::ObjectRef& object);
 /// True when `index` names one of `count` entries. Otherwise logs an error that names the
 /// component's object, the list and the index, so a button bound to a wrong number is found.
 bool check_index(const hf::Component& who, std::string_view list, int32_t index, size_t count);
-
-/// The managers of the menu scene, through the hub; null (nothing to do) when not alive.
-Store_Inventroy* store_inventory();
-UIScreens* ui_screens();
-MainMenuUI* main_menu();
-
-/// Shows screen `index` on the menu's screen navigator; logs when there is none.
-void show_screen(const hf::Component& who, int32_t index);
 
 /// Writes `name` into `label` in the player's language when it is a text name ("lion",
 /// "not_enough_coins"; show_text_name of Text_Handler.h), else as it stands.

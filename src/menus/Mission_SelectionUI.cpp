@@ -7,6 +7,7 @@
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 
@@ -29,7 +30,6 @@ void Mission_SelectionUI::reflect(hf::Reflect<Mission_SelectionUI>& r) {
       .method("ButtonClicked", &Mission_SelectionUI::ButtonClicked)
       .method("Disable_POPUP", &Mission_SelectionUI::Disable_POPUP);
 }
-HF_REGISTER_COMPONENT(Mission_SelectionUI);
 
 void Mission_SelectionUI::on_created() {
   const auto entries = static_cast<int32_t>(ref_total_missions.size());

@@ -28,7 +28,6 @@ void Setting_Screen::reflect(hf::Reflect<Setting_Screen>& r) {
       .method("Deactive_Setting_Dialouge", &Setting_Screen::Deactive_Setting_Dialouge)
       .method("ChangeSprite", &Setting_Screen::ChangeSprite);
 }
-HF_REGISTER_COMPONENT(Setting_Screen);
 
 Constants* Setting_Screen::settings() const {
   Constants* c = Game_Controller::Instance().ref_Constants.get();

@@ -7,7 +7,6 @@ void Splash_settings::reflect(hf::Reflect<Splash_settings>& r) {
       .field("ref_inmg", &Splash_settings::ref_inmg)
       .field("ref_source", &Splash_settings::ref_source);
 }
-HF_REGISTER_COMPONENT(Splash_settings);
 
 void Splash_settings::on_first_run() {
   if (hf::AudioSource* source = ref_source.get()) source->play_one_shot(ref_audio);

@@ -9,6 +9,7 @@
 #include "menus/Menu_Helpers.h"
 #include "menus/Setting_Screen.h"
 #include "menus/UIScreens.h"
+#include "menus/menu_managers.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"
@@ -29,7 +30,6 @@ void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
       .method("ButtonClicked", &TopBarUI::ButtonClicked)
       .method("ChangeButton", &TopBarUI::ChangeButton);
 }
-HF_REGISTER_COMPONENT(TopBarUI);
 
 void TopBarUI::on_first_run() {
   Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);

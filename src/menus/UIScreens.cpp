@@ -16,7 +16,6 @@ void UIScreens::reflect(hf::Reflect<UIScreens>& r) {
       .method("BackPressed", &UIScreens::BackPressed)
       .method("set_cameraSettings", &UIScreens::set_cameraSettings);
 }
-HF_REGISTER_COMPONENT(UIScreens);
 
 void UIScreens::on_enabled() {
   if (subscription_ != 0) return;

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "store/Store_Inventroy.h"
 
 void Video_Screen::reflect(hf::Reflect<Video_Screen>& r) {
@@ -10,7 +11,6 @@ void Video_Screen::reflect(hf::Reflect<Video_Screen>& r) {
       .field("Failed_Text", &Video_Screen::Failed_Text)
       .method("ButtonClicked", &Video_Screen::ButtonClicked);
 }
-HF_REGISTER_COMPONENT(Video_Screen);
 
 void Video_Screen::on_enabled() {
   Menu_Helpers::set_active(Congrats_Text, true);

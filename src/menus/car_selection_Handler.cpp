@@ -5,6 +5,7 @@
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 
@@ -40,7 +41,6 @@ void car_selection_Handler::reflect(hf::Reflect<car_selection_Handler>& r) {
       .method("buy_Car_Btn", &car_selection_Handler::buy_Car_Btn)
       .method("other_buttons_Clicks", &car_selection_Handler::other_buttons_Clicks);
 }
-HF_REGISTER_COMPONENT(car_selection_Handler);
 
 bool car_selection_Handler::owned(int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(ref_car_Details.size())) return false;

@@ -8,7 +8,6 @@ void change_Mission_Sprites::reflect(hf::Reflect<change_Mission_Sprites>& r) {
       .method("Next_button", &change_Mission_Sprites::Next_button)
       .method("Back_button", &change_Mission_Sprites::Back_button);
 }
-HF_REGISTER_COMPONENT(change_Mission_Sprites);
 
 void change_Mission_Sprites::show(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(mission_Sprites.size())) return;

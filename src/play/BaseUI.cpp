@@ -10,9 +10,6 @@ constexpr float kButtonActDelay = 0.1f;
 }  // namespace
 
 void BaseUI::reflect(hf::Reflect<BaseUI>& r) { r.method("ButtonClicked", &BaseUI::ButtonClicked); }
-HF_REGISTER_COMPONENT(BaseUI);
-HF_REGISTER_COMPONENT(PausePanel);
-HF_REGISTER_COMPONENT(GameOverPanel);
 
 void BaseUI::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
 

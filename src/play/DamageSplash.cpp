@@ -10,7 +10,6 @@ constexpr float kHideAfterSeconds = 2.0f;
 void DamageSplash::reflect(hf::Reflect<DamageSplash>& r) {
   r.field("rf_imgs", &DamageSplash::rf_imgs).method("DisableMe", &DamageSplash::DisableMe);
 }
-HF_REGISTER_COMPONENT(DamageSplash);
 
 void DamageSplash::on_enabled() {
   for (const auto& ref : rf_imgs) {

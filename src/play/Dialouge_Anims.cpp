@@ -30,7 +30,6 @@ void Dialouge_Anims::reflect(hf::Reflect<Dialouge_Anims>& r) {
       .method("play_Anim", &Dialouge_Anims::play_Anim)
       .method("play_reverse_Anim", &Dialouge_Anims::play_reverse_Anim);
 }
-HF_REGISTER_COMPONENT(Dialouge_Anims);
 
 void Dialouge_Anims::on_first_run() {
   Game_Controller::Instance().ref_Dialouge_Anim = hf::Ref<Dialouge_Anims>(this);

@@ -19,7 +19,6 @@ void GameCompletePanel::reflect(hf::Reflect<GameCompletePanel>& r) {
       .field("ref_killed_animals", &GameCompletePanel::ref_killed_animals)
       .method("setValues", &GameCompletePanel::setValues);
 }
-HF_REGISTER_COMPONENT(GameCompletePanel);
 
 void GameCompletePanel::on_enabled() {
   setValues();

@@ -30,7 +30,6 @@ void GamePlayCanvasPanel::reflect(hf::Reflect<GamePlayCanvasPanel>& r) {
       .method("GameFail", &GamePlayCanvasPanel::GameFail)
       .method("ResetTime", &GamePlayCanvasPanel::ResetTime);
 }
-HF_REGISTER_COMPONENT(GamePlayCanvasPanel);
 
 void GamePlayCanvasPanel::on_created() {
   if (Sound_Controller* s = sound())

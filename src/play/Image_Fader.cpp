@@ -9,7 +9,6 @@ void Image_Fader::reflect(hf::Reflect<Image_Fader>& r) {
       .field("ref_imgs", &Image_Fader::ref_imgs)
       .field("sprite_Index", &Image_Fader::sprite_Index);
 }
-HF_REGISTER_COMPONENT(Image_Fader);
 
 void Image_Fader::on_enabled() {
   hf::ui::Image* image = object().get_component<hf::ui::Image>();

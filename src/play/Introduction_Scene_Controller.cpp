@@ -44,7 +44,6 @@ void Introduction_Scene_Controller::reflect(hf::Reflect<Introduction_Scene_Contr
       .method("Deselect_Scroll_Bar", &Introduction_Scene_Controller::Deselect_Scroll_Bar)
       .method("Image_Deactive", &Introduction_Scene_Controller::Image_Deactive);
 }
-HF_REGISTER_COMPONENT(Introduction_Scene_Controller);
 
 void Introduction_Scene_Controller::on_created() {
   set_active(skip_btn, true);

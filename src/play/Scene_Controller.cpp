@@ -56,7 +56,6 @@ void Scene_Controller::reflect(hf::Reflect<Scene_Controller>& r) {
       .method("Game_Complete", &Scene_Controller::Game_Complete)
       .method("add_gameplay_score", &Scene_Controller::add_gameplay_score);
 }
-HF_REGISTER_COMPONENT(Scene_Controller);
 
 void Scene_Controller::on_created() {
   total_bullets_used = 0;

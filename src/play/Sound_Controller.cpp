@@ -4,6 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
+#include "core/settings_sound_hooks.h"
 #include "platform/audio_source/audio_mix.h"
 
 void Sound_Controller::reflect(hf::Reflect<Sound_Controller>& r) {
@@ -32,7 +33,22 @@ void Sound_Controller::reflect(hf::Reflect<Sound_Controller>& r) {
       .method("play_whistle_fishes", &Sound_Controller::play_whistle_fishes)
       .method("Play_backGroundMusic", &Sound_Controller::Play_backGroundMusic);
 }
-HF_REGISTER_COMPONENT(Sound_Controller);
+
+void Sound_Controller::install_settings_hooks() {
+  SettingsSoundHooks& hooks = settings_sound_hooks();
+  hooks.button_click = [] {
+    if (Sound_Controller* sound = Game_Controller::Instance().ref_soundController.get()) sound->_BtnSound();
+  };
+  hooks.music = [](bool on) {
+    Sound_Controller* sound = Game_Controller::Instance().ref_soundController.get();
+    if (sound == nullptr) return;
+    if (!on) {
+      if (hf::AudioSource* bg = sound->ref_AudioSourceBG.get()) bg->stop();
+    } else {
+      sound->Play_backGroundMusic();
+    }
+  };
+}
 
 void Sound_Controller::on_created() {
   hf::Ref<hf::AudioSource> source(object().get_component<hf::AudioSource>());

@@ -43,6 +43,9 @@ class Sound_Controller : public hf::Component {
   void play_whistle_fishes();
   /// Starts the music from the beginning when music is on.
   void Play_backGroundMusic();
+  /// Lets the settings (core/Constants) play the click and start or stop the music through
+  /// settings_sound_hooks; register_play_types calls it.
+  static void install_settings_hooks();
   /// Plays a clip once without asking the sound setting.
   void ref_play_one_shot(const hf::AudioClipRef& ref_audio_clip);
 

@@ -23,7 +23,6 @@ void Tutorial_Act::reflect(hf::Reflect<Tutorial_Act>& r) {
       .method("start_FailVideo", &Tutorial_Act::start_FailVideo)
       .method("callGameOver", &Tutorial_Act::callGameOver);
 }
-HF_REGISTER_COMPONENT(Tutorial_Act);
 
 void Tutorial_Act::on_first_run() { Game_Controller::Instance().ref_gameFailedVideo = hf::Ref<Tutorial_Act>(this); }
 

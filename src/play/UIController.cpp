@@ -111,7 +111,6 @@ void UIController::reflect(hf::Reflect<UIController>& r) {
       .method("Time_Scale", &UIController::Time_Scale)
       .method("restrat", &UIController::restrat);
 }
-HF_REGISTER_COMPONENT(UIController);
 
 void UIController::on_created() {
   // Levels play without music; the menu starts it again when it next runs.

@@ -15,7 +15,6 @@ void UI_helpingHand::reflect(hf::Reflect<UI_helpingHand>& r) {
       .method("show_helpingLoader", &UI_helpingHand::show_helpingLoader)
       .method("reset_helpingLoader", &UI_helpingHand::reset_helpingLoader);
 }
-HF_REGISTER_COMPONENT(UI_helpingHand);
 
 void UI_helpingHand::on_first_run() {
   Game_Controller::Instance().ref_UIHelpingHand = hf::Ref<UI_helpingHand>(this);

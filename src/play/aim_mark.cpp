@@ -30,7 +30,6 @@ void AimMark::reflect(hf::Reflect<AimMark>& r) {
       .field("kill_seconds", &AimMark::kill_seconds)
       .method("refresh", &AimMark::refresh);
 }
-HF_REGISTER_COMPONENT(AimMark);
 
 void AimMark::on_created() {
   if (hf::ui::Image* marker = ref_hit_marker.get()) marker->object().set_active(false);

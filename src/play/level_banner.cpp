@@ -26,7 +26,6 @@ void LevelBanner::reflect(hf::Reflect<LevelBanner>& r) {
       .method("show_clear", &LevelBanner::show_clear)
       .method("hide", &LevelBanner::hide);
 }
-HF_REGISTER_COMPONENT(LevelBanner);
 
 namespace {
 // Each animal's goal text key and picture, made once.

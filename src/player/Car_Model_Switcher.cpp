@@ -24,7 +24,6 @@ constexpr std::array<Car_Model_Switcher::Car_Look, 3> kCars = {{
 void Car_Model_Switcher::reflect(hf::Reflect<Car_Model_Switcher>& r) {
   r.field("ref_Body", &Car_Model_Switcher::ref_Body).field("ref_Driver", &Car_Model_Switcher::ref_Driver);
 }
-HF_REGISTER_COMPONENT(Car_Model_Switcher);
 
 std::optional<Car_Model_Switcher::Car_Look> Car_Model_Switcher::look_of(int32_t car_no) {
   if (car_no < 0 || car_no >= static_cast<int32_t>(kCars.size())) return std::nullopt;

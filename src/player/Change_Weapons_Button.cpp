@@ -14,8 +14,6 @@ void Change_Weapons_Button::reflect(hf::Reflect<Change_Weapons_Button>& r) {
       .method("Next_button", &Change_Weapons_Button::Next_button)
       .method("Back_button", &Change_Weapons_Button::Back_button);
 }
-HF_REGISTER_COMPONENT(Change_Weapons_Button);
-HF_REGISTER_COMPONENT(WeaponsHandler);
 
 void WeaponsHandler::on_created() { Game_Controller::Instance().ref_weaponsHandler = hf::Ref<WeaponsHandler>(this); }
 

@@ -68,7 +68,6 @@ void GPButtonsHandler::reflect(hf::Reflect<GPButtonsHandler>& r) {
       .method("FPSActive", &GPButtonsHandler::FPSActive)
       .method("RestartButton", &GPButtonsHandler::RestartButton);
 }
-HF_REGISTER_COMPONENT(GPButtonsHandler);
 
 bool GPButtonsHandler::helicopter_level() const { return Game_Controller::Instance().active_Car_no == kHelicopter; }
 

@@ -38,7 +38,6 @@ void Helicopter_Flight::reflect(hf::Reflect<Helicopter_Flight>& r) {
       .field("rotor_idle_pitch", &Helicopter_Flight::rotor_idle_pitch)
       .field("rotor_top_pitch", &Helicopter_Flight::rotor_top_pitch);
 }
-HF_REGISTER_COMPONENT(Helicopter_Flight);
 
 void Helicopter_Flight::on_first_run() {
   yaw_ = transform().euler_angles().y;

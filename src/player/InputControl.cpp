@@ -21,7 +21,6 @@ void InputControl::reflect(hf::Reflect<InputControl>& r) {
   r.inherit<hf::FpsInput>();
   r.field("desktop_controls", &InputControl::desktop_controls);
 }
-HF_REGISTER_COMPONENT(InputControl);
 
 uint64_t InputControl::stamp() { return ++g_stamp; }
 

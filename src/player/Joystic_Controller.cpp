@@ -9,7 +9,6 @@ void Joystic_Controller::reflect(hf::Reflect<Joystic_Controller>& r) {
       .field("maxY", &Joystic_Controller::maxY)
       .field("ref_input", &Joystic_Controller::ref_input);
 }
-HF_REGISTER_COMPONENT(Joystic_Controller);
 
 void Joystic_Controller::on_enabled() {
   unsubscribe();

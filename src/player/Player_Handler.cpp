@@ -23,10 +23,8 @@ void Player_Handler::reflect(hf::Reflect<Player_Handler>& r) {
       .field("Flying_Places_back", &Player_Handler::Flying_Places_back)
       .method("FlyBirdsback", &Player_Handler::FlyBirdsback);
 }
-HF_REGISTER_COMPONENT(Player_Handler);
 
 void Flying_Handling::reflect(hf::Reflect<Flying_Handling>& r) { r.field("temp_fly", &Flying_Handling::temp_fly); }
-HF_REGISTER_COMPONENT(Flying_Handling);
 
 void Player_Handler::on_created() {
   if (_instance.alive()) return;

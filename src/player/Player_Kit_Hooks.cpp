@@ -127,8 +127,4 @@ void install() {
   hf::minimap_hooks().choose_target = [](const hf::Minimap&) { return minimap_target(); };
 }
 
-namespace {
-const bool kInstalled = (install(), true);
-}  // namespace
-
 }  // namespace Player_Kit_Hooks

@@ -4,8 +4,8 @@
 // which one is in hand first, the car's steering input and the pedal release after the
 // first-kill cut-scene, and which of the two tracked objects the minimap follows.
 //
-// They are installed once when the game library loads; install() puts them back (tests that
-// replaced a hook call it).
+// register_player_types installs them with the player's component types; install() puts them
+// back (tests that replaced a hook call it).
 
 #include <optional>
 

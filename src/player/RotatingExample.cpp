@@ -26,10 +26,8 @@ void stop(hf::joystick::SubscriptionId& move_id, hf::joystick::SubscriptionId& e
 }  // namespace
 
 void RotatingExample::reflect(hf::Reflect<RotatingExample>& r) { r.field("canMOVE", &RotatingExample::canMOVE); }
-HF_REGISTER_COMPONENT(RotatingExample);
 
 void JoystickEvent::reflect(hf::Reflect<JoystickEvent>& r) { r.field("joystick_name", &JoystickEvent::joystick_name); }
-HF_REGISTER_COMPONENT(JoystickEvent);
 
 void RotatingExample::on_first_run() {
   Game_Controller::Instance().ref_RotatingExample = hf::Ref<RotatingExample>(this);

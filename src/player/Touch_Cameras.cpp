@@ -254,9 +254,3 @@ void Camera_CrossAlerter::on_late_frame() {
   };
   paint(paint, cross->object());
 }
-
-HF_REGISTER_COMPONENT(TouchCamera);
-HF_REGISTER_COMPONENT(Smooth_Camera_Movement);
-HF_REGISTER_COMPONENT(MouseLook_c);
-HF_REGISTER_COMPONENT(CameraMovement);
-HF_REGISTER_COMPONENT(Camera_CrossAlerter);

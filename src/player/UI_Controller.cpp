@@ -56,7 +56,6 @@ void UI_Controller::reflect(hf::Reflect<UI_Controller>& r) {
       .method("reset_HealthBAR", &UI_Controller::reset_HealthBAR)
       .method("update_Health", &UI_Controller::update_Health);
 }
-HF_REGISTER_COMPONENT(UI_Controller);
 
 void UI_Controller::on_first_run() {
   set_colour(kGreen, "green");

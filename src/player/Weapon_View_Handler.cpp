@@ -63,7 +63,6 @@ hf::scene::MeshRenderer* mesh_of(const hf::SceneObject* o) {
 void Weapon_View_Handler::reflect(hf::Reflect<Weapon_View_Handler>& r) {
   r.field("ref_weapons", &Weapon_View_Handler::ref_weapons).field("ref_Flash", &Weapon_View_Handler::ref_Flash);
 }
-HF_REGISTER_COMPONENT(Weapon_View_Handler);
 
 std::optional<Weapon_View_Handler::Weapon_Look> Weapon_View_Handler::look_of(std::string_view name) {
   for (const Weapon_Look& w : kWeapons)

@@ -5,7 +5,6 @@
 void ArrowMove::reflect(hf::Reflect<ArrowMove>& r) {
   r.field("scrollSpeed", &ArrowMove::scrollSpeed).field("rend", &ArrowMove::rend);
 }
-HF_REGISTER_COMPONENT(ArrowMove);
 
 void ArrowMove::on_frame() {
   hf::scene::MeshRenderer* renderer = rend.get();

@@ -5,7 +5,6 @@ void Light_Effects::reflect(hf::Reflect<Light_Effects>& r) {
       .field("Light2", &Light_Effects::Light2)
       .method("LightsPlease", &Light_Effects::LightsPlease);
 }
-HF_REGISTER_COMPONENT(Light_Effects);
 
 void Light_Effects::on_first_run() { invoke_repeating("LightsPlease", kBlinkSeconds, kBlinkSeconds); }
 

@@ -13,7 +13,6 @@ constexpr float kParallelToUp = 0.9999f;
 void MoveTargetss::reflect(hf::Reflect<MoveTargetss>& r) {
   r.field("Target", &MoveTargetss::Target).field("RotationSpeed", &MoveTargetss::RotationSpeed);
 }
-HF_REGISTER_COMPONENT(MoveTargetss);
 
 void MoveTargetss::on_frame() {
   hf::SceneObject* target = Target.get();

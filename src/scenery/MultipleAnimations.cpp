@@ -7,7 +7,6 @@
 void MultipleAnimations::reflect(hf::Reflect<MultipleAnimations>& r) {
   r.method("Play_Animation", &MultipleAnimations::Play_Animation);
 }
-HF_REGISTER_COMPONENT(MultipleAnimations);
 
 void MultipleAnimations::on_first_run() {
   animation_no = 1;

@@ -3,7 +3,6 @@
 void Rotate_Object::reflect(hf::Reflect<Rotate_Object>& r) {
   r.field("Object", &Rotate_Object::Object).field("ref_ojbect_type", &Rotate_Object::ref_ojbect_type);
 }
-HF_REGISTER_COMPONENT(Rotate_Object);
 
 void Rotate_Object::on_frame() {
   hf::SceneObject* spun = Object.get();

@@ -6,7 +6,6 @@
 #include "platform/scene_render/pose.h"
 
 void change_Material::reflect(hf::Reflect<change_Material>& r) { r.field("ref_matType", &change_Material::ref_matType); }
-HF_REGISTER_COMPONENT(change_Material);
 
 namespace {
 

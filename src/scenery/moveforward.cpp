@@ -1,7 +1,6 @@
 #include "scenery/moveforward.h"
 
 void moveforward::reflect(hf::Reflect<moveforward>& r) { r.field("isrunning", &moveforward::isrunning); }
-HF_REGISTER_COMPONENT(moveforward);
 
 void moveforward::on_frame() {
   hf::Transform& t = transform();

@@ -4,6 +4,7 @@
 
 #include "ads/Kivo.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/android/java_bridge.h"
 #include "store/Store_Inventroy.h"
 
@@ -18,7 +19,6 @@ void InApp_Purchases::reflect(hf::Reflect<InApp_Purchases>& r) {
       .method("ItemClicked", &InApp_Purchases::ItemClicked)
       .method("ItemClick", &InApp_Purchases::ItemClick);
 }
-HF_REGISTER_COMPONENT(InApp_Purchases);
 
 void InApp_Purchases::on_enabled() {
   Menu_Helpers::set_active(unavailable_message, false);

@@ -48,7 +48,6 @@ void Store_Inventroy::reflect(hf::Reflect<Store_Inventroy>& r) {
       .method("unlockWeapon", &Store_Inventroy::unlockWeapon)
       .method("UpdateUI", &Store_Inventroy::UpdateUI);
 }
-HF_REGISTER_COMPONENT(Store_Inventroy);
 
 namespace {
 hf::Prefs& prefs() { return GamePrefs(); }

@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/ui/selectable.h"
 #include "store/Store_Inventroy.h"
 #include "store/Store_Selection_Handler.h"
@@ -39,7 +40,6 @@ void Store_ScreenUI::reflect(hf::Reflect<Store_ScreenUI>& r) {
       .method("continueBtn", &Store_ScreenUI::continueBtn)
       .method("popUP_Status", &Store_ScreenUI::popUP_Status);
 }
-HF_REGISTER_COMPONENT(Store_ScreenUI);
 
 void Store_ScreenUI::show_tab(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(ref_Pannles.size())) return;

@@ -11,6 +11,7 @@
 #include "core/Pref_Keys.h"
 #include "menus/MainMenuUI.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 #include "store/Store_ScreenUI.h"
@@ -85,7 +86,6 @@ void Store_Selection_Handler::reflect(hf::Reflect<Store_Selection_Handler>& r) {
       .method("Close_Buy_Popup", &Store_Selection_Handler::Close_Buy_Popup)
       .method("Basic_Store_Settings", &Store_Selection_Handler::Basic_Store_Settings);
 }
-HF_REGISTER_COMPONENT(Store_Selection_Handler);
 
 bool Store_Selection_Handler::weapon_owned(int32_t index) const {
   const Store_Inventroy* store = ref_store_Setting.get();

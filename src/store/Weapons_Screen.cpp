@@ -5,6 +5,7 @@
 #include "core/Game_Controller.h"
 #include "core/Pref_Keys.h"
 #include "menus/Menu_Helpers.h"
+#include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
 
@@ -25,7 +26,6 @@ void Weapons_Screen::reflect(hf::Reflect<Weapons_Screen>& r) {
       .method("Set_Weapons", &Weapons_Screen::Set_Weapons)
       .method("close_dialogue", &Weapons_Screen::close_dialogue);
 }
-HF_REGISTER_COMPONENT(Weapons_Screen);
 
 void Weapons_Screen::ButtonClicked(int32_t gunClick) { start_routine(butttonClick(gunClick)); }
 

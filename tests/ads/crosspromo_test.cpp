@@ -41,6 +41,7 @@
 #include "support/game_fixture.h"
 #include "support/log_capture.h"
 #include "support/run_binary.h"
+#include "support/test_types.h"
 
 namespace hf::test {
 
@@ -51,7 +52,7 @@ class Promo_Popup : public Component {
   void Open() { ++opened; }
   int opened = 0;
 };
-HF_REGISTER_COMPONENT_AS(Promo_Popup, "Promo_Popup");
+HF_TEST_COMPONENT_AS(Promo_Popup, "Promo_Popup");
 
 namespace {
 

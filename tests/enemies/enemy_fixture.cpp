@@ -2,12 +2,13 @@
 
 #include "core/Constants.h"
 #include "play/Sound_Controller.h"
+#include "support/test_types.h"
 
 namespace hf::test {
 
-HF_REGISTER_COMPONENT(CutScene_Switcher);
-HF_REGISTER_COMPONENT(Joystick_StandIn);
-HF_REGISTER_COMPONENT(Weapons_StandIn);
+HF_TEST_COMPONENT(CutScene_Switcher);
+HF_TEST_COMPONENT(Joystick_StandIn);
+HF_TEST_COMPONENT(Weapons_StandIn);
 
 namespace {
 Engine::Config config() {

@@ -353,6 +353,5 @@ void Animator::reflect(Reflect<Animator>& r) {
       .method("ResetTrigger", &Animator::reset_trigger_method)
       .method("SetSpeed", &Animator::set_speed);
 }
-HF_REGISTER_COMPONENT(Animator);
 
 }  // namespace hf

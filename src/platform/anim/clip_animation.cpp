@@ -229,6 +229,5 @@ void ClipAnimation::reflect(Reflect<ClipAnimation>& r) {
       .method("CrossFade", &ClipAnimation::cross_fade_method)
       .method("Stop", &ClipAnimation::stop_method);
 }
-HF_REGISTER_COMPONENT(ClipAnimation);
 
 }  // namespace hf

@@ -12,7 +12,6 @@ void AmbientCalls::reflect(Reflect<AmbientCalls>& r) {
       .field("min_interval", &AmbientCalls::min_interval)
       .field("max_interval", &AmbientCalls::max_interval);
 }
-HF_REGISTER_COMPONENT(AmbientCalls);
 
 void AmbientCalls::on_created() {
   rng_.seed(std::hash<std::string>{}(object().path()));

@@ -66,7 +66,6 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
       .method("Play", &AudioSource::play)
       .method("Stop", &AudioSource::stop);
 }
-HF_REGISTER_COMPONENT(AudioSource);
 
 AudioSource::AudioSource() { registry().push_back(this); }
 AudioSource::~AudioSource() { std::erase(registry(), this); }

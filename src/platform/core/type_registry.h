@@ -12,7 +12,11 @@
 //     float speed = 1.0f;  ///< m/s. [Limit: >= 0]
 //     void Jump();
 //   };
-//   HF_REGISTER_COMPONENT(Foo);   // in Foo.cpp
+//
+// and its library's register_*_types(TypeRegistry&) (register_types.cpp next to the library's
+// files) adds it with `r.add<Foo>("Foo")`. The app calls those functions from one place at
+// start-up and every test program from its main, so no type depends on a static initialiser
+// (nor on the linker keeping the file that would hold one).
 //
 // Plain records held in fields (structs with the same static reflect) are read field by field.
 
@@ -440,6 +444,9 @@ void record_fields(std::vector<FieldInfo>& out) {
 
 template <class T>
 const TypeInfo& TypeRegistry::add(std::string name) {
+  // A library registers the libraries it stands on first, so two that share one both add its
+  // types: the second add keeps the first, and every TypeInfo handed out stays valid.
+  if (auto it = by_name_.find(name); it != by_name_.end() && it->second->type == typeid(T)) return *it->second;
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->type = typeid(T);
@@ -460,15 +467,6 @@ const TypeInfo& type_info_of() {
   if constexpr (!std::is_abstract_v<T>) create = [] { return static_cast<Component*>(new T()); };
   return TypeRegistry::global().of(typeid(T), typeid(T).name(), std::move(create));
 }
-
-#define HF_CONCAT_INNER(a, b) a##b
-#define HF_CONCAT(a, b) HF_CONCAT_INNER(a, b)
-/// Registers a component type under its C++ name; put it in the type's .cpp file.
-#define HF_REGISTER_COMPONENT(T) \
-  static const ::hf::TypeInfo& HF_CONCAT(hf_registered_, __LINE__) = ::hf::TypeRegistry::global().add<T>(#T)
-/// Registers a component type under another name (for types inside namespaces).
-#define HF_REGISTER_COMPONENT_AS(T, NAME) \
-  static const ::hf::TypeInfo& HF_CONCAT(hf_registered_, __LINE__) = ::hf::TypeRegistry::global().add<T>(NAME)
 
 /// Lets scene data name an enum's values: HF_ENUM_NAMES(Kind, {"bear", 1}, {"lion", 2});
 #define HF_ENUM_NAMES(E, ...)                                                             \

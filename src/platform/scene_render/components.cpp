@@ -235,8 +235,4 @@ void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
       .method("SetClip", &MeshRenderer::set_clip_by_message);
 }
 
-HF_REGISTER_COMPONENT_AS(Camera, "Camera");
-HF_REGISTER_COMPONENT_AS(Light, "Light");
-HF_REGISTER_COMPONENT_AS(MeshRenderer, "MeshRenderer");
-
 }  // namespace hf::scene

@@ -76,6 +76,4 @@ void MaterialLibrary::on_created() {
   for (const MaterialEntry& m : materials) material(m.name) = Material{m.color, m.main_texture, m.texture_metres};
 }
 
-HF_REGISTER_COMPONENT_AS(MaterialLibrary, "MaterialLibrary");
-
 }  // namespace hf::scene

@@ -122,7 +122,6 @@ void Canvas::reflect(Reflect<Canvas>& r) {
       .field("match_width_or_height", &Canvas::match_width_or_height)
       .field("sort_order", &Canvas::sort_order);
 }
-HF_REGISTER_COMPONENT_AS(Canvas, "Canvas");
 
 // ---- UIRect
 
@@ -156,7 +155,6 @@ void UIRect::reflect(Reflect<UIRect>& r) {
       .field("size_delta", &UIRect::size_delta)
       .field("keep_left_to_right", &UIRect::keep_left_to_right);
 }
-HF_REGISTER_COMPONENT_AS(UIRect, "UIRect");
 
 float canvas_scale_of(const SceneObject& object) {
   const Canvas* root = nullptr;

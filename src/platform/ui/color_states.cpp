@@ -20,7 +20,6 @@ void ColorStates::State::reflect(Reflect<State>& r) {
 void ColorStates::reflect(Reflect<ColorStates>& r) {
   r.field("image", &ColorStates::image).field("states", &ColorStates::states).method("Apply", &ColorStates::apply);
 }
-HF_REGISTER_COMPONENT_AS(ColorStates, "ColorStates");
 
 Image* ColorStates::target() {
   if (Image* i = image.get()) return i;

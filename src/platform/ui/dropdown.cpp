@@ -123,6 +123,5 @@ void Dropdown::reflect(Reflect<Dropdown>& r) {
       .field("on_value_changed", &Dropdown::on_value_changed)
       .method("SetValue", &Dropdown::set_value);
 }
-HF_REGISTER_COMPONENT_AS(Dropdown, "Dropdown");
 
 }  // namespace hf::ui

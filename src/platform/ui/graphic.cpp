@@ -69,7 +69,6 @@ void Graphic::set_look_color(const glm::vec4* look) {
 void Graphic::reflect(Reflect<Graphic>& r) {
   r.field("color", &Graphic::color).field("raycast_target", &Graphic::raycast_target);
 }
-HF_REGISTER_COMPONENT_AS(Graphic, "Graphic");
 
 // ---- Image
 
@@ -130,7 +129,6 @@ void Image::reflect(Reflect<Image>& r) {
       .method("SetFillAmount", &Image::set_fill_amount)
       .method("SetSprite", &Image::set_sprite);
 }
-HF_REGISTER_COMPONENT_AS(Image, "Image");
 
 // ---- Text
 
@@ -164,6 +162,5 @@ void Text::reflect(Reflect<Text>& r) {
       .field("overflow", &Text::overflow)
       .method("SetText", &Text::set_text);
 }
-HF_REGISTER_COMPONENT_AS(Text, "Text");
 
 }  // namespace hf::ui

@@ -36,7 +36,6 @@ void Selectable::reflect(Reflect<Selectable>& r) {
       .field("on_up", &Selectable::on_up)
       .method("SetInteractable", &Selectable::set_interactable);
 }
-HF_REGISTER_COMPONENT_AS(Selectable, "Selectable");
 
 // ---- Button
 
@@ -71,6 +70,5 @@ void Button::pointer_up(const PointerEvent& e, bool inside) {
 void Button::reflect(Reflect<Button>& r) {
   r.inherit<Selectable>().field("on_click", &Button::on_click);
 }
-HF_REGISTER_COMPONENT_AS(Button, "Button");
 
 }  // namespace hf::ui

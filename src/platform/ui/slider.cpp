@@ -121,7 +121,6 @@ void Slider::reflect(Reflect<Slider>& r) {
       .field("on_value_changed", &Slider::on_value_changed)
       .method("SetValue", &Slider::set_value);
 }
-HF_REGISTER_COMPONENT_AS(Slider, "Slider");
 
 // ---- ScrollBar
 
@@ -185,6 +184,5 @@ void ScrollBar::reflect(Reflect<ScrollBar>& r) {
       .field("on_value_changed", &ScrollBar::on_value_changed)
       .method("SetValue", &ScrollBar::set_value);
 }
-HF_REGISTER_COMPONENT_AS(ScrollBar, "ScrollBar");
 
 }  // namespace hf::ui

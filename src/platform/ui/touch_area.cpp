@@ -107,6 +107,5 @@ void TouchArea::on_disabled() {
 }
 
 void TouchArea::reflect(Reflect<TouchArea>& r) { r.inherit<Selectable>(); }
-HF_REGISTER_COMPONENT_AS(TouchArea, "TouchArea");
 
 }  // namespace hf::ui

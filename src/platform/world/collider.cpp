@@ -25,14 +25,12 @@ void Collider::reflect(Reflect<Collider>& r) {
       .field("cell_size", &Collider::cell_size)
       .field("is_trigger", &Collider::is_trigger);
 }
-HF_REGISTER_COMPONENT_AS(Collider, "Collider");
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {
   r.field("mass", &Rigidbody::mass)
       .field("is_kinematic", &Rigidbody::is_kinematic)
       .field("freeze_rotation", &Rigidbody::freeze_rotation);
 }
-HF_REGISTER_COMPONENT_AS(Rigidbody, "Rigidbody");
 
 namespace {
 

@@ -12,7 +12,6 @@
 namespace hf {
 
 void ColliderGroup::reflect(Reflect<ColliderGroup>&) {}
-HF_REGISTER_COMPONENT_AS(ColliderGroup, "ColliderGroup");
 
 void ColliderGroup::on_enabled() {
   world_detail::collider_groups().join(this, world_slot_);

@@ -34,7 +34,6 @@ void NavMeshAgent::reflect(Reflect<NavMeshAgent>& r) {
       .field("base_offset", &NavMeshAgent::base_offset)
       .field("area_mask", &NavMeshAgent::area_mask);
 }
-HF_REGISTER_COMPONENT_AS(NavMeshAgent, "NavMeshAgent");
 
 void NavMeshAgent::on_enabled() {
   world_detail::agents().join(this, world_slot_);

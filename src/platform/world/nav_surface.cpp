@@ -27,12 +27,10 @@ void NavMeshSurface::reflect(Reflect<NavMeshSurface>& r) {
       .field("max_agent_radius", &NavMeshSurface::max_agent_radius)
       .field("bake_file", &NavMeshSurface::bake_file);
 }
-HF_REGISTER_COMPONENT_AS(NavMeshSurface, "NavMeshSurface");
 
 void NavMeshModifier::reflect(Reflect<NavMeshModifier>& r) {
   r.field("area", &NavMeshModifier::area).field("ignore_from_build", &NavMeshModifier::ignore_from_build);
 }
-HF_REGISTER_COMPONENT_AS(NavMeshModifier, "NavMeshModifier");
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "anim_fixture.h"
 
+#include "support/test_types.h"
+
 namespace hf::test {
-HF_REGISTER_COMPONENT(EventSink);
+HF_TEST_COMPONENT(EventSink);
 }

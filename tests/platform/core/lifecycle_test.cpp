@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "support/recorder.h"
+#include "support/test_types.h"
 
 namespace hf::test {
-HF_REGISTER_COMPONENT(Recorder);
+HF_TEST_COMPONENT(Recorder);
 
 using ::testing::ElementsAre;
 
@@ -59,7 +60,7 @@ class Spawner : public Component {
     }
   }
 };
-HF_REGISTER_COMPONENT(Spawner);
+HF_TEST_COMPONENT(Spawner);
 
 TEST(Lifecycle, ObjectSpawnedDuringAFrameStartsNextFrame) {
   TestEngine t;
@@ -132,7 +133,7 @@ class Failure_Listener : public Component {
   }
   std::vector<std::string> heard;
 };
-HF_REGISTER_COMPONENT(Failure_Listener);
+HF_TEST_COMPONENT(Failure_Listener);
 
 TEST(Lifecycle, NamedMethodsTakeSeveralArgumentsAndRefuseTheWrongCount) {
   TestEngine t;

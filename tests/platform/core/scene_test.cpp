@@ -7,6 +7,7 @@
 
 #include "support/log_capture.h"
 #include "support/recorder.h"
+#include "support/test_types.h"
 
 namespace hf::test {
 
@@ -45,7 +46,7 @@ class Pointer : public Component {
   Kind kind = Kind::none;
   Kind mode = Kind::none;
 };
-HF_REGISTER_COMPONENT(Pointer);
+HF_TEST_COMPONENT(Pointer);
 
 /// Waits frame after frame until its scene goes.
 class Waiter : public Component {
@@ -54,7 +55,7 @@ class Waiter : public Component {
     for (;;) co_await next_frame();
   }
 };
-HF_REGISTER_COMPONENT(Waiter);
+HF_TEST_COMPONENT(Waiter);
 
 std::string first_error(const SceneLoadResult& r) { return r.errors.empty() ? "" : r.errors[0].text(); }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/recorder.h"
+#include "support/test_types.h"
 
 namespace hf::test {
 
@@ -29,7 +30,7 @@ class Sequencer : public Component {
     }
   }
 };
-HF_REGISTER_COMPONENT(Sequencer);
+HF_TEST_COMPONENT(Sequencer);
 }  // namespace
 
 TEST(Time, ScaledAndUnscaledClocksDivergeUnderTimeScale) {

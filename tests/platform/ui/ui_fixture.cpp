@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include "support/test_types.h"
+
 namespace hf::test {
-HF_REGISTER_COMPONENT(Target);
+HF_TEST_COMPONENT(Target);
 }

@@ -13,7 +13,6 @@ void MobileAds::reflect(Reflect<MobileAds>& r) {
       .method("RequestInterstitial", &MobileAds::request_interstitial)
       .method("RequestRewardedVideo", &MobileAds::request_rewarded_video);
 }
-HF_REGISTER_COMPONENT(MobileAds);
 
 void MobileAds::request_interstitial() { request("interstitial", interstitial_method); }
 

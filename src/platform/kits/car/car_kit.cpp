@@ -128,7 +128,6 @@ void CarController::reflect(Reflect<CarController>& r) {
       .field("engine_throttle_pitch", &CarController::engine_throttle_pitch)
       .field("engine_response", &CarController::engine_response);
 }
-HF_REGISTER_COMPONENT_AS(CarController, "CarController");
 
 CarController::CarController() = default;
 CarController::~CarController() { drop_vehicle(); }
@@ -306,7 +305,6 @@ void CarPedal::reflect(Reflect<CarPedal>& r) {
   r.inherit<ui::Selectable>();
   r.field("kind", &CarPedal::kind);
 }
-HF_REGISTER_COMPONENT_AS(CarPedal, "CarPedal");
 
 void CarPedal::pointer_down(const ui::PointerEvent& e) {
   Selectable::pointer_down(e);
@@ -320,7 +318,6 @@ void SteeringWheel::reflect(Reflect<SteeringWheel>& r) {
       .field("return_speed", &SteeringWheel::return_speed)
       .field("knob", &SteeringWheel::knob);
 }
-HF_REGISTER_COMPONENT_AS(SteeringWheel, "SteeringWheel");
 
 namespace {
 // Clockwise angle of `p` about `centre`, degrees from straight up, in y-down screen pixels.
@@ -375,7 +372,6 @@ void CarCamera::reflect(Reflect<CarCamera>& r) {
       .field("look_height", &CarCamera::look_height)
       .field("position_damping", &CarCamera::position_damping);
 }
-HF_REGISTER_COMPONENT_AS(CarCamera, "CarCamera");
 
 glm::vec3 CarCamera::wanted_position() const {
   const SceneObject* t = target.get();

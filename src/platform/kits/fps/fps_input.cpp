@@ -19,6 +19,5 @@ glm::vec2 FpsInput::apply_deadzone(glm::vec2 v, float zone) {
 }
 
 void FpsInput::reflect(Reflect<FpsInput>& r) { r.field("deadzone", &FpsInput::deadzone); }
-HF_REGISTER_COMPONENT_AS(FpsInput, "FpsInput");
 
 }  // namespace hf

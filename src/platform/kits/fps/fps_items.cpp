@@ -15,12 +15,10 @@ void FpsPickup::reflect(Reflect<FpsPickup>& r) {
       .field("weapon_position", &FpsPickup::weapon_position)
       .field("destroy_on_pick", &FpsPickup::destroy_on_pick);
 }
-HF_REGISTER_COMPONENT_AS(FpsPickup, "FpsPickup");
 
 void FpsTarget::reflect(Reflect<FpsTarget>& r) {
   r.field("health", &FpsTarget::health).field("destroy_when_dead", &FpsTarget::destroy_when_dead);
 }
-HF_REGISTER_COMPONENT_AS(FpsTarget, "FpsTarget");
 
 bool FpsPickup::pick_up(FpsPlayer& player) {
   FpsWeapons* weapons = player.weapons.get();

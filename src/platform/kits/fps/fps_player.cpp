@@ -52,7 +52,6 @@ void FpsPlayer::reflect(Reflect<FpsPlayer>& r) {
       .method("ApplyPlayerDamage", &FpsPlayer::apply_damage_method)
       .method("ShowCrosshair", &FpsPlayer::show_crosshair);
 }
-HF_REGISTER_COMPONENT_AS(FpsPlayer, "FpsPlayer");
 
 FpsInput* FpsPlayer::input_state() const {
   if (FpsInput* in = input.get()) return in;

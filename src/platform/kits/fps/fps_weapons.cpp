@@ -44,7 +44,6 @@ void FpsWeapons::reflect(Reflect<FpsWeapons>& r) {
       .method("SelectWeapon", &FpsWeapons::select_method)
       .method("Reload", &FpsWeapons::reload_method);
 }
-HF_REGISTER_COMPONENT_AS(FpsWeapons, "FpsWeapons");
 
 void FpsArrow::reflect(Reflect<FpsArrow>& r) {
   r.field("velocity", &FpsArrow::velocity)
@@ -52,7 +51,6 @@ void FpsArrow::reflect(Reflect<FpsArrow>& r) {
       .field("gravity", &FpsArrow::gravity)
       .field("lifetime", &FpsArrow::lifetime);
 }
-HF_REGISTER_COMPONENT_AS(FpsArrow, "FpsArrow");
 
 namespace {
 

@@ -30,7 +30,6 @@ void VirtualJoystick::reflect(Reflect<VirtualJoystick>& r) {
   r.field("dead_zone", &VirtualJoystick::dead_zone);
   r.field("thumb", &VirtualJoystick::thumb);
 }
-HF_REGISTER_COMPONENT_AS(VirtualJoystick, "VirtualJoystick");
 
 void VirtualJoystick::set_screen_rect(const ui::ScreenRect& rect, ui::TouchAnchor anchor) {
   placed_ = std::make_pair(rect, anchor);

@@ -87,7 +87,6 @@ void Minimap::reflect(Reflect<Minimap>& r) {
       .field("marker_size", &Minimap::marker_size)
       .field("marker_color", &Minimap::marker_color);
 }
-HF_REGISTER_COMPONENT_AS(Minimap, "Minimap");
 
 SceneObject* Minimap::target() const {
   if (following < 0 || following >= static_cast<int32_t>(tracked.size())) return nullptr;

@@ -1,0 +1,11 @@
+#pragma once
+// The component types of this library (clip animations and animators), for scenes and templates to name.
+
+namespace hf {
+
+class TypeRegistry;
+
+/// Adds this library's component types, after those of the libraries they are built on.
+void register_anim_types(TypeRegistry& registry);
+
+}  // namespace hf

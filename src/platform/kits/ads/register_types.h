@@ -1,0 +1,11 @@
+#pragma once
+// The component types of this library (the mobile-ads component), for scenes and templates to name.
+
+namespace hf {
+
+class TypeRegistry;
+
+/// Adds this library's component types, after those of the libraries they are built on.
+void register_ads_kit_types(TypeRegistry& registry);
+
+}  // namespace hf

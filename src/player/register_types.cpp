@@ -1,0 +1,40 @@
+#include "player/register_types.h"
+
+#include "enemies/register_types.h"
+#include "platform/core/type_registry.h"
+#include "player/Car_Model_Switcher.h"
+#include "player/Change_Weapons_Button.h"
+#include "player/GPButtonsHandler.h"
+#include "player/Helicopter_Flight.h"
+#include "player/InputControl.h"
+#include "player/Joystic_Controller.h"
+#include "player/Player_Kit_Hooks.h"
+#include "player/Player_Handler.h"
+#include "player/RotatingExample.h"
+#include "player/Touch_Cameras.h"
+#include "player/UI_Controller.h"
+#include "player/Weapon_View_Handler.h"
+
+void register_player_types(hf::TypeRegistry& registry) {
+  register_enemies_types(registry);
+  registry.add<GPButtonsHandler>("GPButtonsHandler");
+  registry.add<InputControl>("InputControl");
+  registry.add<UI_Controller>("UI_Controller");
+  registry.add<Weapon_View_Handler>("Weapon_View_Handler");
+  registry.add<Change_Weapons_Button>("Change_Weapons_Button");
+  registry.add<WeaponsHandler>("WeaponsHandler");
+  registry.add<TouchCamera>("TouchCamera");
+  registry.add<Smooth_Camera_Movement>("Smooth_Camera_Movement");
+  registry.add<MouseLook_c>("MouseLook_c");
+  registry.add<CameraMovement>("CameraMovement");
+  registry.add<Camera_CrossAlerter>("Camera_CrossAlerter");
+  registry.add<Helicopter_Flight>("Helicopter_Flight");
+  registry.add<Car_Model_Switcher>("Car_Model_Switcher");
+  registry.add<RotatingExample>("RotatingExample");
+  registry.add<JoystickEvent>("JoystickEvent");
+  registry.add<Player_Handler>("Player_Handler");
+  registry.add<Flying_Handling>("Flying_Handling");
+  registry.add<Joystic_Controller>("Joystic_Controller");
+  // The kits call into these types through their hook tables, so they go in with them.
+  Player_Kit_Hooks::install();
+}
