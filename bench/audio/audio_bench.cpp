@@ -38,7 +38,7 @@ BENCHMARK(BM_LibraryCachedGet);
 
 void BM_SilentOneShot(benchmark::State& state) {
   hf::SilentAudioBackend audio;
-  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(2205), 22050, 1).clip;
+  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(2205), 22050, 1).value();
   auto s = audio.create_source();
   for (auto _ : state) {
     audio.play_one_shot(s, clip, 1.0f);
@@ -55,7 +55,7 @@ void BM_MixerOneShot(benchmark::State& state) {
     state.SkipWithError(opened.error.c_str());
     return;
   }
-  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(220), 22050, 1).clip;
+  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(220), 22050, 1).value();
   auto s = opened.backend->create_source();
   for (auto _ : state) opened.backend->play_one_shot(s, clip, 1.0f);
 }
@@ -82,7 +82,7 @@ void BM_MixerPlaceEverySource(benchmark::State& state) {
     return;
   }
   hf::MixerAudioBackend& mixer = *opened.backend;
-  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(22050 * 4), 22050, 1).clip;
+  auto clip = hf::AudioClip::from_samples("c", std::vector<int16_t>(22050 * 4), 22050, 1).value();
   std::vector<hf::SourceId> sources;
   for (int i = 0; i < hf::kMaxVoices; ++i) {
     sources.push_back(mixer.create_source());

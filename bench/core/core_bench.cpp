@@ -67,4 +67,17 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A trace call as the creatures make one on every change of state, with tracing off (every run
+// but a traced one): arg 0 builds the fields and hands them over, arg 1 is HF_TRACE.
+void BM_TraceCallUntraced(benchmark::State& state) {
+  hf::Engine engine(config());
+  hf::SceneObject* o = engine.create_object("Creature_Lion");
+  const bool guarded = state.range(0) == 1;
+  for (auto _ : state) {
+    if (guarded) HF_TRACE("creature_status", {{"object", o->path()}, {"from", "walk"}, {"to", "run"}});
+    else hf::trace("creature_status", {{"object", o->path()}, {"from", "walk"}, {"to", "run"}});
+  }
+}
+BENCHMARK(BM_TraceCallUntraced)->ArgName("guarded")->Arg(0)->Arg(1);
+
 }  // namespace

@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
+#include "enemies/Enemy_Links.h"
 #include "enemies/Enemy_AI.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
@@ -217,6 +219,26 @@ BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800
     ->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The frames right after a wave spawned, when every creature of it re-plans each frame.
+// One creature's look at the cut-scene flags in its frame step, in a store holding a player's
+// keys: arg 0 reads both from the store, as every creature did every frame, arg 1 asks the
+// kept copy.
+void BM_CutSceneFlags(benchmark::State& state) {
+  Prefs store = Prefs::open_in_memory();
+  for (int i = 0; i < 60; ++i) store.set_int("Mission" + std::to_string(i) + "Levels", i);
+  store.set_int(Pref_Keys::effect, 0);
+  store.set_int(Pref_Keys::resetstate, 0);
+  const bool kept = state.range(0) == 1;
+  for (auto _ : state) {
+    if (kept) {
+      benchmark::DoNotOptimize(Enemy_Links::cut_scene_flags(store).resetstate);
+    } else {
+      benchmark::DoNotOptimize(store.get_int(Pref_Keys::effect, 0));
+      benchmark::DoNotOptimize(store.get_int(Pref_Keys::resetstate, 0));
+    }
+  }
+}
+BENCHMARK(BM_CutSceneFlags)->ArgName("kept")->Arg(0)->Arg(1);
+
 void BM_SpawnRushFrame(benchmark::State& state) {
   spdlog::set_level(spdlog::level::err);
   ensure_bake();

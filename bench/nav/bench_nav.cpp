@@ -103,7 +103,7 @@ NavMesh& level_mesh() {
   static NavMesh mesh = [] {
     NavMeshResult r = NavMesh::build(terrain().geometry(), NavBuildSettings{});
     if (!r) std::abort();
-    return std::move(*r.mesh);
+    return std::move(r).value();
   }();
   return mesh;
 }
@@ -124,11 +124,11 @@ void BM_BuildTerrain500m(benchmark::State& state) {
   for (auto _ : state) {
     NavMeshResult r = NavMesh::build(t.geometry(), NavBuildSettings{}, threads);
     if (!r) {
-      state.SkipWithError(r.error.c_str());
+      state.SkipWithError(r.error().c_str());
       return;
     }
-    polys = r.mesh->polygon_count();
-    tiles = r.mesh->tile_count();
+    polys = r->polygon_count();
+    tiles = r->tile_count();
   }
   state.counters["triangles"] = static_cast<double>(t.indices.size() / 3);
   state.counters["tiles"] = tiles;
@@ -147,7 +147,7 @@ void BM_LoadBake500m(benchmark::State& state) {
   }
   for (auto _ : state) {
     NavMeshResult r = NavMesh::load(path);
-    if (!r) state.SkipWithError(r.error.c_str());
+    if (!r) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

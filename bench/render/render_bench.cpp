@@ -77,19 +77,19 @@ Scene& scene() {
     wc.vsync = false;
     wc.high_dpi = false;
     WindowResult w = Window::open(wc);
-    if (!w.window) {
-      made.error = w.error;
+    if (!w.ok()) {
+      made.error = w.error();
       return made;
     }
-    made.window = std::move(w.window);
+    made.window = std::move(w.value());
     RendererResult r = Renderer::create(*made.window);
-    if (!r.renderer) {
-      made.error = r.error;
+    if (!r.ok()) {
+      made.error = r.error();
       return made;
     }
-    made.renderer = std::move(r.renderer);
-    for (int i = 0; i < 300; ++i) made.rocks.push_back(made.renderer->upload_mesh(make_rock(i)).mesh);
-    made.ground = made.renderer->upload_mesh(make_ground(400.0f)).mesh;
+    made.renderer = std::move(r.value());
+    for (int i = 0; i < 300; ++i) made.rocks.push_back(made.renderer->upload_mesh(make_rock(i)).value());
+    made.ground = made.renderer->upload_mesh(make_ground(400.0f)).value();
     return made;
   }();
   return s;

@@ -42,17 +42,17 @@ inline std::unique_ptr<BenchView> open_bench_view(const RendererConfig& rc = {})
   wc.vsync = false;
   wc.high_dpi = false;
   WindowResult w = Window::open(wc);
-  if (!w.window) {
-    v->error = w.error;
+  if (!w.ok()) {
+    v->error = w.error();
     return v;
   }
-  v->window = std::move(w.window);
+  v->window = std::move(w.value());
   RendererResult r = Renderer::create(*v->window, rc);
-  if (!r.renderer) {
-    v->error = r.error;
+  if (!r.ok()) {
+    v->error = r.error();
     return v;
   }
-  v->renderer = std::move(r.renderer);
+  v->renderer = std::move(r.value());
   return v;
 }
 

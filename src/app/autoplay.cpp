@@ -242,7 +242,7 @@ int run_autoplay(Engine& engine, const Options& opt) {
   const FpsWeapons* weapons = fps != nullptr ? fps->weapons.get() : nullptr;
   const int32_t shots = weapons != nullptr ? weapons->shots_fired() : 0;
   const int32_t pulls = level_services().bot ? level_services().bot->trigger_pulls() : 0;
-  trace("autoplay_result", {{"result", result}, {"score", score}, {"killed", killed}, {"total", total},
+  HF_TRACE("autoplay_result", {{"result", result}, {"score", score}, {"killed", killed}, {"total", total},
                             {"shots", shots}, {"trigger_pulls", pulls}, {"frames", frame},
                             {"seconds", engine.time().time}});
   std::printf("%s\n", fmt::format("{}: mission {} level {}, score {} ({} of {} animals, {} shots, {:.1f} s)", result,

@@ -128,7 +128,7 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     engine.add_system(SystemPhase::Input, "audio device", [device, was_on = false](float) mutable {
       device->tick(Engine::current().time().unscaled_delta);
       // When the device took over, so a recording of the output can be lined up with the trace.
-      if (device->on_device() && !was_on) trace("audio_device_open", {});
+      if (device->on_device() && !was_on) HF_TRACE("audio_device_open", {});
       was_on = device->on_device();
     });
   // The player hears from where the screen's camera stands.
@@ -137,7 +137,7 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     return c != nullptr ? &c->object() : nullptr;
   });
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
-    trace("pref_written", {{"key", key}, {"type", type}, {"value", value}});
+    HF_TRACE("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
 
   // The level's physics, stepped with navigation in the Simulate phase.

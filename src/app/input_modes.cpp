@@ -75,7 +75,7 @@ void InputModes::update_capture(Input& in) {
   if (!held) return;
   captured_ = want;
   in.set_pointer_lock(want);
-  trace("pointer_captured", {{"captured", want}});
+  HF_TRACE("pointer_captured", {{"captured", want}});
 }
 
 void InputModes::navigate(Input& in) {

@@ -335,7 +335,7 @@ class ScriptRunner {
         return;
       }
       current_ = &script_.steps[next_++];
-      trace("script_step", {{"line", current_->line}, {"step", current_->source}});
+      HF_TRACE("script_step", {{"line", current_->line}, {"step", current_->source}});
       begin();
     }
   }
@@ -350,7 +350,7 @@ class ScriptRunner {
     } else {
       spdlog::info("{}: all {} steps passed", script_.file, script_.steps.size());
     }
-    trace("script_done", {{"passed", outcome == Outcome::kPassed}});
+    HF_TRACE("script_done", {{"passed", outcome == Outcome::kPassed}});
     // A window loop ends on its quit event; a headless loop asks script_finished().
     if (services().renderer != nullptr) {
       SDL_Event quit{};
@@ -506,7 +506,7 @@ class ScriptRunner {
   bool mouse_aim(const ScriptStep& s) {
     std::string why;
     if (devices_->aim(s.target, why)) {
-      trace("script_aimed", {{"tag", s.target}, {"seconds", now() - started_}});
+      HF_TRACE("script_aimed", {{"tag", s.target}, {"seconds", now() - started_}});
       return true;
     }
     if (now() - started_ + 1e-6 < s.seconds) return false;
@@ -590,7 +590,7 @@ class ScriptRunner {
       const char* how = outcome == LevelOutcome::kWon ? "won" : "lost";
       spdlog::info("{}:{}: autoplay: the level was {} after {:.1f} s", script_.file, current_->line, how,
                    now() - started_);
-      trace("autoplay_done", {{"outcome", how}});
+      HF_TRACE("autoplay_done", {{"outcome", how}});
       return true;
     }
     if (now() - started_ > kAutoplayLimitSeconds) {
@@ -811,15 +811,15 @@ ScriptParseResult parse_script(std::string_view text, std::string file) {
 
 ScriptParseResult load_script(const std::filesystem::path& file) {
   DataFileRead read = read_data_file(file, kMaxScriptBytes);
-  if (!read.error.empty()) {
+  if (!read.ok()) {
     // The reader's message starts with the file's name; say first that it is the script.
-    std::string_view why = read.error;
+    std::string_view why = read.error();
     if (const std::string name = file.string() + ": "; why.starts_with(name)) why.remove_prefix(name.size());
     ScriptParseResult r;
     r.error = fmt::format("{}: the script cannot be read: {}", file.string(), why);
     return r;
   }
-  return parse_script(read.bytes, file.string());
+  return parse_script(read.value(), file.string());
 }
 
 void request_script(std::string file) { state().requested = std::move(file); }

@@ -155,19 +155,19 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   wc.hidden = shooting;
   wc.vsync = !shooting;
   WindowResult opened = Window::open(wc);
-  if (!opened.window) {
-    run.why = opened.error;
+  if (!opened.ok()) {
+    run.why = opened.error();
     return run;
   }
-  std::unique_ptr<Window> window = std::move(opened.window);
+  std::unique_ptr<Window> window = std::move(opened.value());
   RendererConfig rc;
   rc.shadow_map_size = kShadowMapTexels;
   RendererResult made = Renderer::create(*window, rc);
-  if (!made.renderer) {
-    run.why = "the renderer cannot start: " + made.error;
+  if (!made.ok()) {
+    run.why = "the renderer cannot start: " + made.error();
     return run;
   }
-  std::unique_ptr<Renderer> renderer = std::move(made.renderer);
+  std::unique_ptr<Renderer> renderer = std::move(made.value());
   run.opened = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     spdlog::info("no gamepad support: {}", SDL_GetError());
@@ -218,7 +218,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
       warned = true;
     }
     const bool on = SDL_GetRelativeMouseMode() == SDL_TRUE;
-    if (last != on) trace("relative_mouse", {{"on", on}});
+    if (last != on) HF_TRACE("relative_mouse", {{"on", on}});
     last = on;
     return on == captured;
   });

@@ -143,6 +143,6 @@ void Animal_Walking_AI::emeyDied() {
   can_Move = false;
   ref_enemyStatus = enemyStatus::death;
   if (hf::NavMeshAgent* agent = ref_agent.get()) agent->stop();
-  if (hf::tracing()) hf::trace("animal_death", {{"object", object().path()}});
+  HF_TRACE("animal_death", {{"object", object().path()}});
   engine().destroy(&object(), kCorpseSeconds);
 }

@@ -31,6 +31,6 @@ void DamageEnemy::ApplyDamage(int32_t Damage) {
   } else if (hf::Animator* animator = animator_.get(); animator != nullptr && animator->find_state("death")) {
     animator->cross_fade("death", kDeathFadeSeconds);
   }
-  if (hf::tracing()) hf::trace("soldier_death", {{"object", object().path()}});
+  HF_TRACE("soldier_death", {{"object", object().path()}});
   engine().destroy(&object(), kRemoveAfterDeathSeconds);
 }

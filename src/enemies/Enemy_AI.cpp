@@ -139,12 +139,14 @@ void Enemy_AI::on_frame() {
   const glm::vec3 me = transform().position();
 
   // 1. The first creature to find itself dead while neither cut-scene flag is set runs it.
-  if (ref_enemyStatus == enemyStatus::death && prefs().get_int(Pref_Keys::effect, 0) == 0 &&
-      prefs().get_int(Pref_Keys::resetstate, 0) == 0)
-    start_cut_scene();
+  if (ref_enemyStatus == enemyStatus::death) {
+    const Enemy_Links::CutScene_Flags& flags = Enemy_Links::cut_scene_flags(prefs());
+    if (flags.effect == 0 && flags.resetstate == 0) start_cut_scene();
+  }
 
-  // 2. Until the player presses a pedal the car is held, by every creature, every frame.
-  if (prefs().get_int(Pref_Keys::resetstate, 0) == 1) Enemy_Links::hold_player_car();
+  // 2. Until the player presses a pedal the car is held, by every creature, every frame. Asked
+  // again: the cut-scene just started sets the flag.
+  if (Enemy_Links::cut_scene_flags(prefs()).resetstate == 1) Enemy_Links::hold_player_car();
 
   // 3-4. Distance and the proximity alarm.
   glm::vec3 target_point;
@@ -185,7 +187,7 @@ void Enemy_AI::on_frame() {
         if (Sound_Controller* sound = Enemy_Links::sound()) sound->cage_HITSound();
         play("attack");
         if (UIController* hud = Enemy_Links::hud()) hud->damage_HealthBAR(damgae_per_hit);
-        if (hf::tracing()) hf::trace("creature_strike", {{"object", object().path()}, {"damage", damgae_per_hit}});
+        HF_TRACE("creature_strike", {{"object", object().path()}, {"damage", damgae_per_hit}});
         invoke("fake_Target", kStrikeSeconds);
       } else if (ref_enemyStatus == enemyStatus::fake_chasing) {
         set_status(enemyStatus::fake_attacking);
@@ -349,7 +351,7 @@ void Enemy_AI::hulk_Mode() {
 void Enemy_AI::ApplyDamage(int32_t Damage) {
   if (ref_enemyStatus == enemyStatus::death) return;
   health -= static_cast<float>(Damage);
-  if (hf::tracing()) hf::trace("creature_damaged", {{"object", object().path()}, {"damage", Damage}, {"health", health}});
+  HF_TRACE("creature_damaged", {{"object", object().path()}, {"damage", Damage}, {"health", health}});
   if (health < anger_Threshold) alert_Enemy(true);
   if (health <= 0.0f) emeyDied();
 }
@@ -426,7 +428,7 @@ void Enemy_AI::emeyDied() {
   cross_fade("death");
   if (hf::SceneObject* blood = ref_boold.get()) blood->set_active(true);
   play_once(ref_death_Sound);
-  if (hf::tracing()) hf::trace("creature_death", {{"object", object().path()}, {"score", death_score}});
+  HF_TRACE("creature_death", {{"object", object().path()}, {"score", death_score}});
 
   if (Scene_Controller* level = Enemy_Links::level()) {
     level->enemie_Died();
@@ -462,7 +464,7 @@ void Enemy_AI::start_cut_scene() {
   if (UIController* hud = Enemy_Links::hud()) hud->fireReleased();
   if (hf::Component* weapons = refs.weapon_handling.get()) weapons->set_enabled(true);
   prefs().set_int(Pref_Keys::resetstate, 1);
-  if (hf::tracing()) hf::trace("cutscene_start", {{"object", object().path()}});
+  HF_TRACE("cutscene_start", {{"object", object().path()}});
   invoke("changeThem", kCutSceneSeconds);
 }
 
@@ -474,22 +476,20 @@ void Enemy_AI::changeThem() {
   if (hf::SceneObject* black = refs.ref_Black_Image.get()) black->set_active(true);
   if (hf::SceneObject* camera = refs.car_Camera.get()) camera->set_active(true);
   if (switcher != nullptr) switcher->call_method("Active_Shooter");
-  if (hf::tracing()) hf::trace("cutscene_end", {{"object", object().path()}});
+  HF_TRACE("cutscene_end", {{"object", object().path()}});
 }
 
 // ---------------------------------------------------------------------------------------------
 
 void Enemy_AI::set_status(enemyStatus s) {
   if (s == ref_enemyStatus) return;
-  if (hf::tracing())
-    hf::trace("creature_status", {{"object", object().path()}, {"from", status_name(ref_enemyStatus)}, {"to", status_name(s)}});
+  HF_TRACE("creature_status", {{"object", object().path()}, {"from", status_name(ref_enemyStatus)}, {"to", status_name(s)}});
   ref_enemyStatus = s;
 }
 
 void Enemy_AI::set_mode(enemyMode m) {
   if (m == ref_enemyMode) return;
-  if (hf::tracing())
-    hf::trace("creature_mode", {{"object", object().path()}, {"from", mode_name(ref_enemyMode)}, {"to", mode_name(m)}});
+  HF_TRACE("creature_mode", {{"object", object().path()}, {"from", mode_name(ref_enemyMode)}, {"to", mode_name(m)}});
   ref_enemyMode = m;
 }
 

@@ -189,7 +189,7 @@ void Enemy_Behaviour::begin_combat() { start_routine(startCombat()); }
 hf::Routine Enemy_Behaviour::startCombat() {
   isCombatStart = true;
   stop_Navemesh();
-  if (hf::tracing()) hf::trace("soldier_combat", {{"object", object().path()}, {"mode", mode_name(enemy_mode)}});
+  HF_TRACE("soldier_combat", {{"object", object().path()}, {"mode", mode_name(enemy_mode)}});
   co_await hf::next_frame();
   switch (enemy_mode) {
     case EnemyMode::attackedType1: Go_4_AttackType1(); break;
@@ -238,7 +238,7 @@ void Enemy_Behaviour::Go_4_Cover() {
   start_Navemesh(kCoverSpeed);
   trigger("canRun");
   set_status(EnemyStatus::run);
-  if (hf::tracing()) hf::trace("soldier_cover", {{"object", object().path()}, {"point", point}});
+  HF_TRACE("soldier_cover", {{"object", object().path()}, {"point", point}});
 }
 
 void Enemy_Behaviour::Go_4_Reloading() {
@@ -275,14 +275,12 @@ void Enemy_Behaviour::trigger(const char* name) {
 
 void Enemy_Behaviour::set_status(EnemyStatus s) {
   if (s == enemy_status) return;
-  if (hf::tracing())
-    hf::trace("soldier_status", {{"object", object().path()}, {"from", status_name(enemy_status)}, {"to", status_name(s)}});
+  HF_TRACE("soldier_status", {{"object", object().path()}, {"from", status_name(enemy_status)}, {"to", status_name(s)}});
   enemy_status = s;
 }
 
 void Enemy_Behaviour::set_mode(EnemyMode m) {
   if (m == enemy_mode) return;
-  if (hf::tracing())
-    hf::trace("soldier_mode", {{"object", object().path()}, {"from", mode_name(enemy_mode)}, {"to", mode_name(m)}});
+  HF_TRACE("soldier_mode", {{"object", object().path()}, {"from", mode_name(enemy_mode)}, {"to", mode_name(m)}});
   enemy_mode = m;
 }

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
+#include "core/Pref_Keys.h"
 #include "platform/world/collider.h"
 #include "play/Scene_Controller.h"
 #include "play/Sound_Controller.h"
@@ -39,12 +40,12 @@ UIController* hud() { return Game_Controller::Instance().ref_UIController.get();
 Sound_Controller* sound() { return Game_Controller::Instance().ref_soundController.get(); }
 
 hf::SceneObject* player_object() {
-  hf::Component* marker = component_behind(Game_Controller::Instance().ref_Player);
+  hf::Component* marker = Game_Controller::Instance().ref_Player.component();
   return marker != nullptr ? &marker->object() : nullptr;
 }
 
 hf::Component* mode_switcher(CutScene_Refs* refs) {
-  hf::Component* switcher = component_behind(Game_Controller::Instance().ref_gpButtonsHandler);
+  hf::Component* switcher = Game_Controller::Instance().ref_gpButtonsHandler.component();
   if (switcher != nullptr && refs != nullptr) {
     if (const auto* cut = dynamic_cast<const CutScene_Player*>(switcher)) *refs = cut->cutscene_refs();
   }
@@ -52,7 +53,7 @@ hf::Component* mode_switcher(CutScene_Refs* refs) {
 }
 
 bool joystick_canMOVE() {
-  hf::Component* state = component_behind(Game_Controller::Instance().ref_RotatingExample);
+  hf::Component* state = Game_Controller::Instance().ref_RotatingExample.component();
   if (const auto* joystick = dynamic_cast<const Turn_Joystick_State*>(state)) return joystick->joystick_canMOVE();
   return true;
 }
@@ -65,6 +66,16 @@ void hold_player_car() {
   if (hf::Rigidbody* body = car->get_component<hf::Rigidbody>()) {
     if (!body->is_kinematic) body->set_kinematic(true);
   }
+}
+
+const CutScene_Flags& cut_scene_flags(const hf::Prefs& store) {
+  static CutScene_Flags kept;
+  static uint64_t kept_at = 0;  // no store has generation 0
+  if (store.generation() != kept_at) {
+    kept = {store.get_int(Pref_Keys::effect, 0), store.get_int(Pref_Keys::resetstate, 0)};
+    kept_at = store.generation();
+  }
+  return kept;
 }
 
 hf::SceneObject& enemy_root(hf::SceneObject& part) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
 
 class Scene_Controller;
 class UIController;
@@ -67,12 +68,6 @@ class Rearmed_Call {
 
 namespace Enemy_Links {
 
-/// The component behind a hub reference of any (possibly incomplete) type, or null if dead.
-template <class T>
-hf::Component* component_behind(const hf::Ref<T>& ref) {
-  return hf::Ref<hf::Component>::from_raw(ref.raw_handle()).get();
-}
-
 Scene_Controller* level();
 UIController* hud();
 Sound_Controller* sound();
@@ -84,6 +79,14 @@ hf::Component* mode_switcher(CutScene_Refs* refs = nullptr);
 bool joystick_canMOVE();
 /// Holds (true) the player's car still through its rigid body's kinematic flag.
 void hold_player_car();
+
+/// The level's two first-kill cut-scene flags as the preference store holds them.
+struct CutScene_Flags {
+  int32_t effect = 0;      ///< "effect": 1 once the cut-scene has ended.
+  int32_t resetstate = 0;  ///< "resetstate": 1 from its start until the player presses a pedal.
+};
+/// Every creature asks every frame; the flags are read from `store` again only after it changed.
+const CutScene_Flags& cut_scene_flags(const hf::Prefs& store);
 
 /// The enemy a part belongs to: the nearest of `part` and its ancestors that carries a damage
 /// receiver (a component taking "ApplyDamage": Enemy_AI, DamageEnemy, Animal_Walking_AI).

@@ -102,8 +102,7 @@ void Soldier_Gun::fire(glm::vec3 from, const hf::SceneObject& target) {
     ++hits_;
     if (UIController* hud = Enemy_Links::hud()) hud->damage_HealthBAR(damage);
   }
-  if (hf::tracing())
-    hf::trace("soldier_shot", {{"object", object().path()}, {"distance", distance}, {"landed", landed}});
+  HF_TRACE("soldier_shot", {{"object", object().path()}, {"distance", distance}, {"landed", landed}});
 }
 
 void Soldier_Gun::on_frame() {

@@ -6,27 +6,10 @@
 
 namespace {
 
-struct Subscriber {
-  UI_Theme::SubscriptionId id = 0;  ///< 0 once unsubscribed: the slot is compacted later.
-  UI_Theme::Refresh refresh;
-};
-
 // The broadcast outlives scenes, like the theme object that owns it.
-struct Broadcast {
-  std::vector<Subscriber> subscribers;
-  UI_Theme::SubscriptionId next_id = 1;
-  int running = 0;     ///< Nesting depth of ref_updateAllText.
-  bool holes = false;  ///< Some slot was unsubscribed while a broadcast ran.
-};
-
-Broadcast& broadcast() {
-  static Broadcast b;
+hf::Signal<>& broadcast() {
+  static hf::Signal<> b;
   return b;
-}
-
-void compact(Broadcast& b) {
-  std::erase_if(b.subscribers, [](const Subscriber& s) { return s.id == 0; });
-  b.holes = false;
 }
 
 template <class List>
@@ -53,50 +36,13 @@ void UI_Theme::on_created() {
   engine().keep_across_loads(&object().root());
 }
 
-UI_Theme::SubscriptionId UI_Theme::subscribe(Refresh refresh) {
-  Broadcast& b = broadcast();
-  const SubscriptionId id = b.next_id++;
-  b.subscribers.push_back({id, std::move(refresh)});
-  return id;
-}
+UI_Theme::SubscriptionId UI_Theme::subscribe(Refresh refresh) { return broadcast().connect(std::move(refresh)); }
 
-void UI_Theme::unsubscribe(SubscriptionId id) {
-  if (id == 0) return;
-  Broadcast& b = broadcast();
-  for (size_t i = 0; i < b.subscribers.size(); ++i) {
-    if (b.subscribers[i].id != id) continue;
-    if (b.running > 0) {
-      // The running broadcast walks the list by index: leave a hole, compact afterwards.
-      b.subscribers[i].id = 0;
-      b.subscribers[i].refresh = nullptr;
-      b.holes = true;
-    } else {
-      b.subscribers.erase(b.subscribers.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return;
-  }
-}
+void UI_Theme::unsubscribe(SubscriptionId id) { broadcast().disconnect(id); }
 
-void UI_Theme::ref_updateAllText() {
-  Broadcast& b = broadcast();
-  if (b.subscribers.empty()) return;
-  ++b.running;
-  // Refreshes that subscribe during the broadcast land past `count` and wait for the next one.
-  const size_t count = b.subscribers.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (b.subscribers[i].id == 0) continue;
-    // A copy: the refresh may subscribe, which can move the list's storage under the call.
-    Refresh refresh = b.subscribers[i].refresh;
-    refresh();
-  }
-  if (--b.running == 0 && b.holes) compact(b);
-}
+void UI_Theme::ref_updateAllText() { broadcast().emit(); }
 
-size_t UI_Theme::subscriber_count() {
-  size_t n = 0;
-  for (const Subscriber& s : broadcast().subscribers) n += s.id != 0 ? 1 : 0;
-  return n;
-}
+size_t UI_Theme::subscriber_count() { return broadcast().size(); }
 
 std::string UI_Theme::get_Font(int32_t font_ID) const { return lookup(ref_Text_Font, font_ID, "font", object()); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game-wide theme object: the font and background lists labels index into, and the
-// language-change broadcast every enabled localised label listens to (an observer list). The
+// language-change broadcast every enabled localised label listens to (an hf::Signal). The
 // first theme created survives scene loads; a later copy destroys its own object.
 
 #include <cstdint>
@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/signal.h"
 
 class UI_Theme : public hf::Component {
  public:
   using Refresh = std::function<void()>;
-  using SubscriptionId = uint32_t;  ///< 0 is never handed out.
+  using SubscriptionId = hf::SignalId;  ///< 0 is never handed out.
 
   std::vector<std::string> ref_Text_Font;  ///< Font family names ("Noto Sans", ...).
   std::vector<std::string> ref_bg_Sprite;  ///< Background sprite names.

@@ -13,6 +13,6 @@ void ActionHandler::on_created() {
   engine().keep_across_loads(&object());
 }
 
-void ActionHandler::setUIScreen(int32_t screenIndex) { ref_UIScreens.raise(screenIndex); }
+void ActionHandler::setUIScreen(int32_t screenIndex) { ref_UIScreens.emit(screenIndex); }
 
-void ActionHandler::Update_UI() { ref_UpdateUI.raise(); }
+void ActionHandler::Update_UI() { ref_UpdateUI.emit(); }

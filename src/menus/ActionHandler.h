@@ -1,69 +1,27 @@
 #pragma once
-// The menus' static event hub (the event-queue pattern, raised synchronously in the caller's
-// frame). Two events exist once per process: a request to show screen n, which the screen
-// navigator follows while it is enabled, and a refresh notice after every currency or
-// inventory change, which the top bar's gold counter follows. Raising an event nobody listens
-// to does nothing, so a level scene may raise them freely. Subscribers unsubscribe themselves.
+// The menus' static event hub, an observer (not an event queue): raising an event calls every
+// listener at once, inside the raise, in the order they connected, so what they change is
+// there for the next line of the caller. Two events exist once per process: a request to show
+// screen n, which the screen navigator follows while it is enabled, and a refresh notice after
+// every currency or inventory change, which the top bar's gold counter follows. Raising an
+// event nobody listens to does nothing, so a level scene may raise them freely. Listeners
+// disconnect themselves (on being disabled), and may do so while the event runs.
 //
 // The component only decides which copy survives scene loads: the first one; a later copy
 // destroys its own object.
 
 #include <cstdint>
-#include <functional>
-#include <utility>
-#include <vector>
 
 #include "platform/core/engine.h"
-
-/// One static event: handlers are called in subscription order. A handler removed while the
-/// event runs is not called any more; one added while it runs waits for the next raise.
-template <class... Args>
-class Static_Event {
- public:
-  using Handler = std::function<void(Args...)>;
-  using Id = uint32_t;  ///< 0 is never handed out.
-
-  Id subscribe(Handler handler) {
-    handlers_.push_back({++last_id_, std::move(handler)});
-    return last_id_;
-  }
-  /// Removes one registration; unknown ids are ignored.
-  void unsubscribe(Id id) {
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
-      if (it->first == id) {
-        handlers_.erase(it);
-        return;
-      }
-  }
-  size_t size() const { return handlers_.size(); }
-  void raise(Args... args) {
-    if (handlers_.empty()) return;
-    // Handlers may subscribe or unsubscribe (a screen switch disables and enables panels), so
-    // walk the ids as they were and look each one up again before calling it.
-    std::vector<Id> ids;
-    ids.reserve(handlers_.size());
-    for (const auto& h : handlers_) ids.push_back(h.first);
-    for (Id id : ids)
-      for (const auto& h : handlers_)
-        if (h.first == id) {
-          Handler call = h.second;
-          call(args...);
-          break;
-        }
-  }
-
- private:
-  std::vector<std::pair<Id, Handler>> handlers_;
-  Id last_id_ = 0;
-};
+#include "platform/core/signal.h"
 
 class ActionHandler : public hf::Component {
  public:
   static inline hf::Ref<ActionHandler> instance;
   /// Request to show screen n; UIScreens follows it with setScreen while enabled.
-  static inline Static_Event<int32_t> ref_UIScreens;
+  static inline hf::Signal<int32_t> ref_UIScreens;
   /// Currency or inventory changed; TopBarUI follows it with UpdateTopbar while enabled.
-  static inline Static_Event<> ref_UpdateUI;
+  static inline hf::Signal<> ref_UpdateUI;
 
   /// Asks the enabled screen navigator, if any, to show screen `screenIndex`.
   static void setUIScreen(int32_t screenIndex);

@@ -182,7 +182,7 @@ void Daily_Reward::StartCounter(int32_t hours) {
     addInventory(item_name(ref_Get_Daily_Bonus[static_cast<size_t>(button_Clicked_Id)].selected_Item));
   claim.commit();
   Menu_Helpers::request_rewarded_video();
-  hf::trace("daily_reward_claimed",
+  HF_TRACE("daily_reward_claimed",
             {{"entry", button_Clicked_Id}, {"until", GamePrefs().get_string(Pref_Keys::FutureDate)}});
 }
 

@@ -84,7 +84,7 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
       Game_Controller::Instance().unlockMissionNO(missionNO);
       purchase.commit();
     }
-    hf::trace("mission_bought", {{"mission", missionNO}, {"price", mission.price}});
+    HF_TRACE("mission_bought", {{"mission", missionNO}, {"price", mission.price}});
     show_popup(kBoughtHeading, kBoughtMessage);
   } else {
     show_popup(kPoorHeading, kPoorMessage);

@@ -23,6 +23,6 @@ void Splash_settings::on_frame() {
   if (bar == nullptr)
     spdlog::error("{} (Splash_settings): no ref_inmg bar to fill; opening the menu now", object().path());
   loading_ = true;
-  hf::trace("splash_done", {{"frames", engine().time().frame}});
+  HF_TRACE("splash_done", {{"frames", engine().time().frame}});
   engine().load_scene(kMenuScene);
 }

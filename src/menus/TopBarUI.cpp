@@ -41,13 +41,13 @@ void TopBarUI::on_first_run() {
 void TopBarUI::on_enabled() {
   if (subscription_ != 0) return;
   hf::Ref<TopBarUI> self(this);
-  subscription_ = ActionHandler::ref_UpdateUI.subscribe([self] {
+  subscription_ = ActionHandler::ref_UpdateUI.connect([self] {
     if (TopBarUI* bar = self.get()) bar->UpdateTopbar();
   });
 }
 
 void TopBarUI::on_disabled() {
-  ActionHandler::ref_UpdateUI.unsubscribe(subscription_);
+  ActionHandler::ref_UpdateUI.disconnect(subscription_);
   subscription_ = 0;
 }
 

@@ -45,6 +45,6 @@ class TopBarUI : public hf::Component {
   hf::Routine butttonClick(std::string name);
   void back_key();
 
-  Static_Event<>::Id subscription_ = 0;
+  hf::SignalId subscription_ = 0;
   bool back_key_was_held_ = false;
 };

@@ -20,13 +20,13 @@ void UIScreens::reflect(hf::Reflect<UIScreens>& r) {
 void UIScreens::on_enabled() {
   if (subscription_ != 0) return;
   hf::Ref<UIScreens> self(this);
-  subscription_ = ActionHandler::ref_UIScreens.subscribe([self](int32_t n) {
+  subscription_ = ActionHandler::ref_UIScreens.connect([self](int32_t n) {
     if (UIScreens* screens = self.get()) screens->setScreen(n);
   });
 }
 
 void UIScreens::on_disabled() {
-  ActionHandler::ref_UIScreens.unsubscribe(subscription_);
+  ActionHandler::ref_UIScreens.disconnect(subscription_);
   subscription_ = 0;
 }
 
@@ -56,7 +56,7 @@ void UIScreens::setScreen(int32_t screenIndex) {
   screen(current_Screen)->set_active(true);
   if (prev_Screen != screenIndex && std::find(screenList.begin(), screenList.end(), prev_Screen) == screenList.end())
     screenList.push_back(prev_Screen);
-  hf::trace("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}});
+  HF_TRACE("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}});
 }
 
 void UIScreens::BackPressed() {
@@ -79,7 +79,7 @@ void UIScreens::BackPressed() {
   screenList.erase(std::find(screenList.begin(), screenList.end(), current_Screen));
   screen_NO = current_Screen;
   set_cameraSettings();
-  hf::trace("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}, {"back", true}});
+  HF_TRACE("screen_shown", {{"screen", current_Screen}, {"from", prev_Screen}, {"back", true}});
 }
 
 void UIScreens::set_cameraSettings() {

@@ -50,6 +50,6 @@ class UIScreens : public hf::Component {
  private:
   hf::SceneObject* screen(int32_t index) const;
 
-  Static_Event<int32_t>::Id subscription_ = 0;
+  hf::SignalId subscription_ = 0;
   float home_field_of_view_ = -1.0f;  ///< The first camera's own field of view, taken at first run.
 };

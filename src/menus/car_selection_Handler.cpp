@@ -115,7 +115,7 @@ void car_selection_Handler::buy_Car_Btn() {
     store->Consume_Total_Gold(car.ref_car_price);
     GamePrefs().set_int(car.ref_car_name, kOwned);
     purchase.commit();
-    hf::trace("vehicle_bought", {{"vehicle", temp_car_no}, {"price", car.ref_car_price}});
+    HF_TRACE("vehicle_bought", {{"vehicle", temp_car_no}, {"price", car.ref_car_price}});
   } else {
     Menu_Helpers::set_active(Video_Btn, false);
   }
@@ -142,7 +142,7 @@ void car_selection_Handler::other_buttons_Clicks(std::string btn_name) {
     Menu_Helpers::request_interstitial();
     Menu_Helpers::set_active(newlight, false);
     Menu_Helpers::set_active(loadingScreen, true);
-    hf::trace("play_pressed", {{"vehicle", Game_Controller::Instance().active_Car_no},
+    HF_TRACE("play_pressed", {{"vehicle", Game_Controller::Instance().active_Car_no},
                                {"mission", Game_Controller::Instance().selected_Mission},
                                {"level", Game_Controller::Instance().selected_Level}});
   }

@@ -43,7 +43,7 @@ void GameCompletePanel::on_first_run() {
   GamePrefs().set_int(Pref_Keys::Gold, gold);
   payout.commit();
   paid_ = true;
-  hf::trace("gold_paid", {{"amount", score}, {"gold", gold}});
+  HF_TRACE("gold_paid", {{"amount", score}, {"gold", gold}});
   engine().set_time_scale(0.0f);
 }
 

@@ -62,7 +62,7 @@ hf::Routine GamePlayCanvasPanel::butttonClick(std::string name) {
   } else {
     co_return;
   }
-  hf::trace("button_acted", {{"button", name}, {"by", "GamePlayCanvasPanel"}});
+  HF_TRACE("button_acted", {{"button", name}, {"by", "GamePlayCanvasPanel"}});
 }
 
 void GamePlayCanvasPanel::GameCompleted() {
@@ -88,5 +88,5 @@ void GamePlayCanvasPanel::show_panel(size_t index, bool show) {
   }
   const bool was_shown = panel->active_self();
   panel->set_active(show);
-  if (show && !was_shown) hf::trace("panel_shown", {{"panel", kPanelNames[index]}, {"by", "GamePlayCanvasPanel"}});
+  if (show && !was_shown) HF_TRACE("panel_shown", {{"panel", kPanelNames[index]}, {"by", "GamePlayCanvasPanel"}});
 }

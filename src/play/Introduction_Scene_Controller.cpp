@@ -90,7 +90,7 @@ void Introduction_Scene_Controller::start_Game_Play() {
   show_vehicle(helicopter);
   if (!helicopter)
     if (hf::ui::ScrollBar* lever = ref_Scroll_Bar.get()) lever->set_interactable(false);
-  hf::trace("introduction_done", {{"vehicle", helicopter ? "helicopter" : "car"}, {"skipped", skipped_}});
+  HF_TRACE("introduction_done", {{"vehicle", helicopter ? "helicopter" : "car"}, {"skipped", skipped_}});
 }
 
 void Introduction_Scene_Controller::show_vehicle(bool helicopter) {

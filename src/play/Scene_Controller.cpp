@@ -17,13 +17,6 @@ constexpr double kHitPointSettleSeconds = 4.0;
 // Long enough for the splash to be seen, short enough that a burst of hits leaves no litter.
 constexpr float kBloodLifetimeSeconds = 1.2f;
 
-// The hub's references to components of other subsystems are declared there only by name;
-// their liveness is read through the common component handle.
-template <class T>
-hf::Component* component_behind(const hf::Ref<T>& ref) {
-  return hf::Ref<hf::Component>::from_raw(ref.raw_handle()).get();
-}
-
 Enemy_Path_Receiver* find_receiver(hf::SceneObject& o) {
   for (const auto& c : o.components())
     if (!c->destroyed())
@@ -157,7 +150,7 @@ void Scene_Controller::setLevel() {
     refused_ = true;
     spdlog::error("{} (Scene_Controller): mission {} level {} cannot be played; no enemies will come",
                   object().path(), mission, level_no);
-    hf::trace("level_refused", {{"mission", mission}, {"level", level_no}});
+    HF_TRACE("level_refused", {{"mission", mission}, {"level", level_no}});
     return;
   }
   ref_currentLevelMeta = hf::Ref<LevelMeta>(level);
@@ -178,11 +171,11 @@ void Scene_Controller::setLevel() {
   for (int32_t size : total_waves) total_enemies += size;
   refresh_hit_point();
 
-  if (hf::Component* car_marker = component_behind(hub.ref_Player)) {
+  if (hf::Component* car_marker = hub.ref_Player.component()) {
     if (hf::SceneObject* start = level->ref_PlayerPOS.get())
       car_marker->object().transform().set_position(start->transform().position());
   }
-  hf::trace("level_set_up", {{"mission", mission},
+  HF_TRACE("level_set_up", {{"mission", mission},
                              {"level", level_no},
                              {"waves", total_waves},
                              {"enemies", total_enemies},
@@ -206,7 +199,7 @@ void Scene_Controller::start_Game() {
 }
 
 void Scene_Controller::start_wave(int32_t length) {
-  hf::trace("wave_started", {{"wave", waves_Counter}, {"size", length}});
+  HF_TRACE("wave_started", {{"wave", waves_Counter}, {"size", length}});
   // A referee's whistle calls each wave in, so the player hears the next herd coming.
   if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->play_whistle();
   start_routine(generate_Enemies(length));
@@ -245,13 +238,13 @@ void Scene_Controller::spawn_enemy() {
     receiver->receive_paths(Enemy_Paths{path_points(meta.ref_Petroling_POS_Root), path_points(meta.ref_Hiding_POS_Root),
                                         path_points(meta.ref_Fake_Targets_POS_Root)});
   }
-  hf::trace("enemy_spawned", {{"entry", entry}, {"position", position_json(position)}, {"object", enemy->path()}});
+  HF_TRACE("enemy_spawned", {{"entry", entry}, {"position", position_json(position)}, {"object", enemy->path()}});
 }
 
 void Scene_Controller::enemie_Died() {
   ++enemeis_Counter;
   --total_enemies;
-  hf::trace("enemy_died", {{"wave", waves_Counter}, {"left", total_enemies}});
+  HF_TRACE("enemy_died", {{"wave", waves_Counter}, {"left", total_enemies}});
   // Every kill is praised ("great shot!", "head shot!"), the voice-overs taking turns.
   if (Sound_Controller* sound = Game_Controller::Instance().ref_soundController.get()) sound->playVoiceOvers();
   if (enemeis_Counter == default_Length && waves_Counter < static_cast<int32_t>(total_waves.size())) {
@@ -279,7 +272,7 @@ void Scene_Controller::Instantiate_Blood(const hf::Transform& hitplace) {
 void Scene_Controller::add_gameplay_score(int32_t points) {
   ref_gameplay_score += points;
   show_score();
-  hf::trace("score_changed", {{"points", points}, {"score", ref_gameplay_score}});
+  HF_TRACE("score_changed", {{"points", points}, {"score", ref_gameplay_score}});
 }
 
 int32_t Scene_Controller::levels_in_mission() const {

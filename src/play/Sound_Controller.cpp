@@ -72,7 +72,7 @@ void Sound_Controller::effect(const hf::AudioClipRef& clip, bool voice) {
   if (!sound_on()) return;
   if (hf::AudioSource* src = ref_audio.get()) src->play_one_shot(clip, 1.0f);
   if (voice && clip.clip) hf::duck_world_sounds(clip.clip->length_seconds());
-  hf::trace("sound", {{"clip", clip.name}});
+  HF_TRACE("sound", {{"clip", clip.name}});
 }
 
 // An empty list is a data fault the scene must not have; it is skipped rather than indexed.

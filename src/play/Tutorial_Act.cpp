@@ -38,7 +38,7 @@ void Tutorial_Act::play_fail_cut_scene() {
     fade->set_fade_alpha(0.0f);
     fade->cross_fade_alpha(1.0f, fall_seconds, false);
   }
-  hf::trace("fail_cut_scene", {{"seconds", fall_seconds}});
+  HF_TRACE("fail_cut_scene", {{"seconds", fall_seconds}});
   start_routine(fall());
 }
 

@@ -143,7 +143,7 @@ void UIController::countdown() {
   if (seconds == shown_seconds_) return;
   shown_seconds_ = seconds;
   if (hf::ui::Text* t = Remaining_Time.get()) t->set_text(std::to_string(seconds));
-  hf::trace("countdown_second", {{"seconds", seconds}});
+  HF_TRACE("countdown_second", {{"seconds", seconds}});
 }
 
 void UIController::escape_key() {
@@ -155,13 +155,13 @@ void UIController::escape_key() {
     return;
   }
   if (Sound_Controller* s = sound()) s->_BtnSound();
-  if (pause_at_once()) hf::trace("button_acted", {{"button", "Escape"}, {"by", "UIController"}});
+  if (pause_at_once()) HF_TRACE("button_acted", {{"button", "Escape"}, {"by", "UIController"}});
 }
 
 void UIController::pause_on_focus_loss() {
   const hf::Input* in = hf::services().input;
   if (in == nullptr || !in->focus_lost()) return;
-  if (pause_at_once()) hf::trace("level_paused", {{"by", "focus lost"}});
+  if (pause_at_once()) HF_TRACE("level_paused", {{"by", "focus lost"}});
 }
 
 bool UIController::pause_at_once() {
@@ -197,7 +197,7 @@ void UIController::damage_HealthBAR(float damge) {
   const float fill = health();
   if (fill > kRedBelow && fill < kYellowBelow) set_health_colour(kYellow, "yellow");
   else if (fill < kRedBelow) set_health_colour(kRed, "red");
-  hf::trace("health_changed", {{"fill", fill}, {"damage", damge}, {"colour", health_colour_}});
+  HF_TRACE("health_changed", {{"fill", fill}, {"damage", damge}, {"colour", health_colour_}});
   if (fill <= 0.0f) fail_level("health");
   invoke("DeActive_Damage_Splash", kPainShowSeconds);
 }
@@ -208,7 +208,7 @@ void UIController::reset_HealthBAR() {
   if (hf::ui::Image* bar = ref_HealthBar.get()) bar->set_fill_amount(1.0f);
   set_health_colour(kGreen, "green");
   if (hf::SceneObject* player = ref_FPSPlayer.get()) player->send_message(Shooter_Kit_Messages::kHeal, kFullHeal);
-  hf::trace("health_changed", {{"fill", health()}, {"damage", 0.0f}, {"colour", health_colour_}});
+  HF_TRACE("health_changed", {{"fill", health()}, {"damage", 0.0f}, {"colour", health_colour_}});
 }
 
 void UIController::consume_Health() {
@@ -289,7 +289,7 @@ void UIController::GameCompleted() {
   invoke("GameComplete", kCompletePanelDelay);
   ref_gameStatus = GameStatus::Complete;
   if (LevelBanner* banner = ref_banner.get()) banner->show_clear();
-  hf::trace("level_won", {{"time_left", oxygen_Value}});
+  HF_TRACE("level_won", {{"time_left", oxygen_Value}});
 }
 
 void UIController::GameCompleteVoiceOver() {
@@ -312,7 +312,7 @@ void UIController::fail_level(std::string_view reason) {
   if (ref_gameStatus == GameStatus::Complete) return;
   ref_gameStatus = GameStatus::Complete;
   fail_reason_ = reason;
-  hf::trace("level_failed", {{"reason", reason}});
+  HF_TRACE("level_failed", {{"reason", reason}});
   Tutorial_Act* fall = Game_Controller::Instance().ref_gameFailedVideo.get();
   if (reason == "health" && fall != nullptr && !fall->playing()) {
     awaiting_fail_scene_ = true;
@@ -381,7 +381,7 @@ void UIController::act(const std::string& name) {
   } else {
     return;
   }
-  hf::trace("button_acted", {{"button", name}, {"by", "UIController"}});
+  HF_TRACE("button_acted", {{"button", name}, {"by", "UIController"}});
 }
 
 void UIController::go_home() {
@@ -420,5 +420,5 @@ void UIController::show_panel(int32_t index, bool show) {
   }
   const bool was_shown = panel->active_self();
   panel->set_active(show);
-  if (show && !was_shown) hf::trace("panel_shown", {{"panel", panel_name(index)}, {"by", "UIController"}});
+  if (show && !was_shown) HF_TRACE("panel_shown", {{"panel", panel_name(index)}, {"by", "UIController"}});
 }

@@ -44,7 +44,7 @@ void AimMark::refresh() {
   show(ref_scope, scoped);
   if (now == mark_) return;
   mark_ = now;
-  hf::trace("aim_mark", {{"mark", mark_name(now)}});
+  HF_TRACE("aim_mark", {{"mark", mark_name(now)}});
 }
 
 bool AimMark::hit_shown() const {
@@ -59,7 +59,7 @@ void AimMark::show_hit(bool kill) {
   marker->object().set_active(true);
   // Unscaled: a kill that ends the level still shows its marker after time has slowed.
   hit_until_ = engine().time().unscaled_time + (kill ? kill_seconds : hit_seconds);
-  hf::trace("hit_marker", {{"kill", kill}});
+  HF_TRACE("hit_marker", {{"kill", kill}});
 }
 
 void AimMark::on_late_frame() {

@@ -81,7 +81,7 @@ void LevelBanner::show_goal() {
     icon->object().set_active(true);
   }
   show(Shown::Goal);
-  hf::trace("goal_stated", {{"key", key}, {"count", level->ref_Total_Enemies}});
+  HF_TRACE("goal_stated", {{"key", key}, {"count", level->ref_Total_Enemies}});
 }
 
 void LevelBanner::play_started() {
@@ -103,5 +103,5 @@ void LevelBanner::hide() {
 void LevelBanner::show(Shown what) {
   if (hf::SceneObject* box = ref_box.get()) box->set_active(true);
   shown_ = what;
-  hf::trace("banner_shown", {{"banner", what == Shown::Goal ? "goal" : "clear"}});
+  HF_TRACE("banner_shown", {{"banner", what == Shown::Goal ? "goal" : "clear"}});
 }

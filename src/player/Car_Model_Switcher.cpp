@@ -62,7 +62,7 @@ bool Car_Model_Switcher::show_car(int32_t car_no) {
     if (auto* drawn = driver->get_component<hf::scene::MeshRenderer>()) drawn->set_enabled(look->driver_seen);
   }
   shown_ = look_of(car_no) ? car_no : kJeep;
-  hf::trace("car_model", {{"car", shown_}, {"model", look->model}});
+  HF_TRACE("car_model", {{"car", shown_}, {"model", look->model}});
   return shown_ == car_no;
 }
 

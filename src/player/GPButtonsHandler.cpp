@@ -178,7 +178,7 @@ void GPButtonsHandler::apply_layout(Layout l) {
   ++layouts_applied_;
   static constexpr const char* kNames[] = {"driving", "on_foot", "flying", "on_foot"};
   mode_ = kNames[static_cast<int>(l)];
-  hf::trace("player_mode", {{"mode", mode_},
+  HF_TRACE("player_mode", {{"mode", mode_},
                             {"vehicle", helicopter_level() ? "helicopter" : "car"},
                             {"personactive", personactive}});
   trace_position();
@@ -226,7 +226,7 @@ void GPButtonsHandler::trace_position() {
     fields["vehicle"] = xyz(at);
     if (const auto h = height_above_ground(at, *v)) fields["height"] = *h;
   }
-  hf::trace("position", fields);
+  HF_TRACE("position", fields);
 }
 
 // ---- operations
@@ -283,14 +283,14 @@ void GPButtonsHandler::Switch_Car_Control() {
     // A second press while climbing out is ignored: a second scheduled ChangeMan would find
     // the player on foot and put them straight back in the car.
     if (is_invoking("ChangeMan")) {
-      hf::trace("player_switch_ignored", {{"reason", "leaving"}});
+      HF_TRACE("player_switch_ignored", {{"reason", "leaving"}});
       return;
     }
     show_crosshair(true);
     if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->set_Basic_Refrences();
     set_car_kinematic(true);
     play_state("C_PickUP_Down");
-    hf::trace("player_leaving", {{"seconds", kLeavingSeconds}});
+    HF_TRACE("player_leaving", {{"seconds", kLeavingSeconds}});
     invoke("ChangeMan", kLeavingSeconds);
   } else {
     show_crosshair(false);
@@ -319,7 +319,7 @@ void GPButtonsHandler::ChangeDriveMode() {
     default:
       return;
   }
-  hf::trace("drive_mode", {{"steering", isSteering}, {"tilt", istilt}});
+  HF_TRACE("drive_mode", {{"steering", isSteering}, {"tilt", istilt}});
 }
 
 void GPButtonsHandler::DeactiveAll() {
@@ -336,7 +336,7 @@ void GPButtonsHandler::DeactiveAll() {
   show(shooter_Buttons, false);
   show(switch_control, false);
   mode_ = "cut_scene";
-  hf::trace("player_mode", {{"mode", mode_}});
+  HF_TRACE("player_mode", {{"mode", mode_}});
   trace_position();
 }
 
@@ -359,7 +359,7 @@ void GPButtonsHandler::Active_Shooter() {
   first_weapon_selection();
   invoke("FPSActive", kCoverSeconds);
   mode_ = "on_foot";
-  hf::trace("player_mode", {{"mode", mode_}, {"after", "cut_scene"}});
+  HF_TRACE("player_mode", {{"mode", mode_}, {"after", "cut_scene"}});
   trace_position();
 }
 

@@ -56,7 +56,7 @@ hf::Routine Player_Handler::do_fly_birds_from_back() {
     const glm::vec3 at{marker->transform().position().x, vehicle.y + kHeightAboveVehicle, vehicle.z};
     if (hf::SceneObject* copy = engine().spawn(bird, at)) {
       engine().destroy(copy, kBirdLifetimeSeconds);
-      hf::trace("bird", {{"template", bird.name}, {"position", {at.x, at.y, at.z}}});
+      HF_TRACE("bird", {{"template", bird.name}, {"position", {at.x, at.y, at.z}}});
     }
   }
 }

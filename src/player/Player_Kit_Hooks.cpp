@@ -55,7 +55,7 @@ void pedal_pressed() {
   if (hf::SceneObject* car = gp->PlayerCar.get())
     if (hf::Rigidbody* rb = car->get_component<hf::Rigidbody>()) rb->set_kinematic(false);
   GamePrefs().set_int(Pref_Keys::resetstate, 0);
-  hf::trace("car_released", {});
+  HF_TRACE("car_released", {});
 }
 
 namespace {

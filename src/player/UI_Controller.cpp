@@ -236,7 +236,7 @@ void UI_Controller::consume_Health() {
   reset_HealthBAR();
   GamePrefs().set_int(Pref_Keys::Madikit, kits - 1);
   update_Health();
-  hf::trace("pain_killer", {{"kits_left", kits - 1}, {"fill", bar->fill_amount()}});
+  HF_TRACE("pain_killer", {{"kits_left", kits - 1}, {"fill", bar->fill_amount()}});
 }
 
 void UI_Controller::update_Health() {

@@ -62,7 +62,7 @@ void InApp_Purchases::video_unavailable() {
     text = message->transform().children().front()->object().get_component<hf::ui::Text>();
   Menu_Helpers::show_name(text, why);
   message->set_active(true);
-  hf::trace("video_unavailable", {{"message", why}});
+  HF_TRACE("video_unavailable", {{"message", why}});
   start_routine(hide_message(++message_serial_));
 }
 
@@ -86,5 +86,5 @@ hf::Routine InApp_Purchases::grant(int32_t product_id) {
     co_return;
   const int32_t gold = store->ref_IAP_Data[static_cast<size_t>(product_id)].Product_Quantity;
   store->Set_Total_Gold(gold);
-  hf::trace("pack_granted", {{"pack", product_id}, {"gold", gold}});
+  HF_TRACE("pack_granted", {{"pack", product_id}, {"gold", gold}});
 }

@@ -169,7 +169,7 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
       unlockWeapon(item.inventory_Sub_name);
       purchase.commit();
       Constants::isValidPurchase = true;
-      hf::trace("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
+      HF_TRACE("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
       show_result();
     } else if (affordable) {
       // Already owned: nothing to sell and nothing to say.
@@ -186,7 +186,7 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
     Set_Inventory(category._PlayerPrefesKey, item.quantity);
     purchase.commit();
     Constants::isValidPurchase = true;
-    hf::trace("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
+    HF_TRACE("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
   } else {
     Constants::isValidPurchase = false;
   }

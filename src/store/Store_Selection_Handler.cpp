@@ -268,7 +268,7 @@ void Store_Selection_Handler::Buy_Click() {
     store->Consume_Total_Gold(price);
     if (const auto* item = store->weapon_item(temp_weapon_no)) store->unlockWeapon(item->inventory_Sub_name);
     purchase.commit();
-    hf::trace("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
+    HF_TRACE("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
   }
   Menu_Helpers::set_active(ref_buy_Popup, true);
   Menu_Helpers::set_active(ref_comp_buy_Popup, bought);

@@ -164,14 +164,14 @@ TEST_F(ShippedLook, EveryCaptionFitsItsBoxInEveryLanguage) {
   const scene::LineBreaks breaks = [](std::string_view t) { return line_break_offsets(t); };
   for (const LanguageRow& row : Language_Handler::kLanguages) {
     const LanguageDataResult table = load_language_data(kAssets / "locales", row.code);
-    ASSERT_TRUE(table.data) << table.error;
+    ASSERT_TRUE(table.ok()) << table.error();
     const std::string family(scene::font_family_for_culture(row.code));
     const scene::MeasureText measure = [&](std::string_view t, float s) {
       return glm::vec2(raster.measure(t, std::clamp(static_cast<int>(s + 0.5f), 1, kMaxTextPixelSize), family));
     };
     for (const Caption& c : captions) {
       if (c.rect.width <= 0.0f || c.overflow == ui::TextOverflow::kOverflow) continue;
-      std::string shown(table.data->find(c.key).value_or(""));
+      std::string shown(table->find(c.key).value_or(""));
       if (const size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, "1000");
       shown = display_text_for_language(shown, row.name);
       const scene::FittedText f =

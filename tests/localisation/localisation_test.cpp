@@ -39,8 +39,8 @@ std::filesystem::path shipped_locales() { return std::filesystem::path(HF_SOURCE
 
 std::string shipped_text(const std::string& code, const std::string& key) {
   LanguageDataResult r = load_language_data(shipped_locales(), code);
-  if (!r.data) return "(unreadable: " + r.error + ")";
-  auto t = r.data->find(key);
+  if (!r.ok()) return "(unreadable: " + r.error() + ")";
+  auto t = r->find(key);
   return t ? std::string(*t) : "(missing)";
 }
 
@@ -125,22 +125,22 @@ TEST(LanguageTables, EveryTableHoldsEveryKeyAndNothingElse) {
   ASSERT_EQ(keys.size(), 130u + 11u + 1u + 2u) << "eleven goals, the level won, two new reasons (and faild)";
 
   const LanguageDataResult english = load_language_data(shipped_locales(), "en");
-  ASSERT_TRUE(english.data) << english.error;
+  ASSERT_TRUE(english.ok()) << english.error();
   for (const LanguageRow& row : Language_Handler::kLanguages) {
     SCOPED_TRACE(row.code);
     const LanguageDataResult table = load_language_data(shipped_locales(), row.code);
-    ASSERT_TRUE(table.data) << table.error;
+    ASSERT_TRUE(table.ok()) << table.error();
     std::set<std::string> have;
     int same_as_english = 0;
-    for (const auto& [key, text] : table.data->texts()) {
+    for (const auto& [key, text] : table->texts()) {
       have.insert(key);
       EXPECT_FALSE(text.empty()) << key;
       // The number or name a label fills in must have its place in every language.
-      const auto english_text = english.data->find(key);
+      const auto english_text = english->find(key);
       if (english_text && english_text->find("{0}") != std::string_view::npos) {
         EXPECT_NE(text.find("{0}"), std::string::npos) << key;
       }
-      if (english.data->find(key) == text) ++same_as_english;
+      if (english->find(key) == text) ++same_as_english;
     }
     for (const std::string& k : keys) EXPECT_TRUE(have.contains(k)) << "missing " << k;
     for (const std::string& k : have) EXPECT_TRUE(keys.contains(k)) << "stray " << k;

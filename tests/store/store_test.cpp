@@ -61,7 +61,7 @@ TEST_F(Store, ALaterStartGivesNoSecondMedikitButTheWeaponsAgain) {
 
 TEST_F(Store, AmountsAreAddedOnlyWhenPositiveAndEveryCallRefreshes) {
   int refreshes = 0;
-  const auto id = ActionHandler::ref_UpdateUI.subscribe([&] { ++refreshes; });
+  const auto id = ActionHandler::ref_UpdateUI.connect([&] { ++refreshes; });
   inventory().Set_Total_Gold(-50);
   inventory().Set_Total_Gold(0);
   inventory().Consume_Total_Gold(-10);
@@ -70,7 +70,7 @@ TEST_F(Store, AmountsAreAddedOnlyWhenPositiveAndEveryCallRefreshes) {
   EXPECT_EQ(gold(), -30) << "the balance has no floor; purchases check it first";
   inventory().Set_Inventory("Madikit", -1);
   EXPECT_EQ(prefs().get_int("Madikit", -1), 0);
-  ActionHandler::ref_UpdateUI.unsubscribe(id);
+  ActionHandler::ref_UpdateUI.disconnect(id);
   EXPECT_EQ(refreshes, 5);
   EXPECT_TRUE(inventory().isValidPurchase(-30));
   EXPECT_FALSE(inventory().isValidPurchase(-29));

@@ -51,47 +51,46 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int sample_
 ClipLoadResult AudioClip::from_samples(std::string name, std::vector<int16_t> samples, int sample_rate,
                                        int channels) {
   if (channels < 1 || channels > kMaxChannels) {
-    return {nullptr, fmt::format("clip '{}': {} channels (expected 1 or 2)", name, channels)};
+    return ClipLoadResult::failure(fmt::format("clip '{}': {} channels (expected 1 or 2)", name, channels));
   }
   if (sample_rate < kMinSampleRate || sample_rate > kMaxSampleRate) {
-    return {nullptr, fmt::format("clip '{}': sample rate {} Hz outside {}..{}", name, sample_rate,
-                                 kMinSampleRate, kMaxSampleRate)};
+    return ClipLoadResult::failure(fmt::format("clip '{}': sample rate {} Hz outside {}..{}", name, sample_rate,
+                                 kMinSampleRate, kMaxSampleRate));
   }
   if (samples.empty() || samples.size() % static_cast<size_t>(channels) != 0) {
-    return {nullptr, fmt::format("clip '{}': {} samples do not make whole {}-channel frames", name,
-                                 samples.size(), channels)};
+    return ClipLoadResult::failure(fmt::format("clip '{}': {} samples do not make whole {}-channel frames", name,
+                                 samples.size(), channels));
   }
-  return {std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), std::move(samples), sample_rate, channels)),
-          {}};
+  return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), std::move(samples), sample_rate, channels));
 }
 
 ClipLoadResult decode_wav(std::span<const uint8_t> bytes, std::string name, std::string_view origin) {
-  if (bytes.empty()) return {nullptr, fmt::format("{}: file is empty", origin)};
+  if (bytes.empty()) return ClipLoadResult::failure(fmt::format("{}: file is empty", origin));
   if (bytes.size() > kMaxFileBytes) {
-    return {nullptr, fmt::format("{}: {} bytes is too large for a sound clip", origin, bytes.size())};
+    return ClipLoadResult::failure(fmt::format("{}: {} bytes is too large for a sound clip", origin, bytes.size()));
   }
   if (const std::string why = overlong_riff_chunk(bytes); !why.empty())
-    return {nullptr, fmt::format("{}: not a readable WAV file ({})", origin, why)};
+    return ClipLoadResult::failure(fmt::format("{}: not a readable WAV file ({})", origin, why));
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw == nullptr) return {nullptr, fmt::format("{}: {}", origin, SDL_GetError())};
+  if (rw == nullptr) return ClipLoadResult::failure(fmt::format("{}: {}", origin, SDL_GetError()));
 
   SDL_AudioSpec format_info{};
   WavBuffer wav;
   Uint32 length = 0;
   if (SDL_LoadWAV_RW(rw, 1, &format_info, &wav.data, &length) == nullptr) {
-    return {nullptr, fmt::format("{}: not a readable WAV file ({})", origin, SDL_GetError())};
+    return ClipLoadResult::failure(fmt::format("{}: not a readable WAV file ({})", origin, SDL_GetError()));
   }
   if (format_info.freq < AudioClip::kMinSampleRate || format_info.freq > AudioClip::kMaxSampleRate) {
-    return {nullptr, fmt::format("{}: sample rate {} Hz outside {}..{}", origin, format_info.freq,
-                                 AudioClip::kMinSampleRate, AudioClip::kMaxSampleRate)};
+    return ClipLoadResult::failure(fmt::format("{}: sample rate {} Hz outside {}..{}", origin, format_info.freq,
+                                 AudioClip::kMinSampleRate, AudioClip::kMaxSampleRate));
   }
-  if (format_info.channels == 0) return {nullptr, fmt::format("{}: header declares no channels", origin)};
+  if (format_info.channels == 0) return ClipLoadResult::failure(fmt::format("{}: header declares no channels", origin));
 
   const int channels = format_info.channels > AudioClip::kMaxChannels ? AudioClip::kMaxChannels : format_info.channels;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, format_info.format, format_info.channels, format_info.freq, AUDIO_S16SYS,
                         static_cast<Uint8>(channels), format_info.freq) < 0) {
-    return {nullptr, fmt::format("{}: cannot convert its sample format ({})", origin, SDL_GetError())};
+    return ClipLoadResult::failure(fmt::format("{}: cannot convert its sample format ({})", origin, SDL_GetError()));
   }
   // SDL converts in place and may need more room than the input holds (8-bit to 16-bit doubles it).
   std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(cvt.len_mult));
@@ -99,17 +98,17 @@ ClipLoadResult decode_wav(std::span<const uint8_t> bytes, std::string name, std:
   cvt.buf = work.data();
   cvt.len = static_cast<int>(length);
   if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-    return {nullptr, fmt::format("{}: sample conversion failed ({})", origin, SDL_GetError())};
+    return ClipLoadResult::failure(fmt::format("{}: sample conversion failed ({})", origin, SDL_GetError()));
   }
   const size_t out_bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
   const size_t frame_bytes = sizeof(int16_t) * static_cast<size_t>(channels);
   const size_t frames = out_bytes / frame_bytes;
-  if (frames == 0) return {nullptr, fmt::format("{}: holds no audio samples", origin)};
+  if (frames == 0) return ClipLoadResult::failure(fmt::format("{}: holds no audio samples", origin));
 
   std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
   ClipLoadResult result = AudioClip::from_samples(std::move(name), std::move(samples), format_info.freq, channels);
-  if (!result.clip) result.error = fmt::format("{}: {}", origin, result.error);
+  if (!result.ok()) return ClipLoadResult::failure(fmt::format("{}: {}", origin, result.error()));
   return result;
 }
 
@@ -117,15 +116,15 @@ ClipLoadResult load_wav_file(const std::filesystem::path& path, std::string name
   const std::string origin = path.string();
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return {nullptr, fmt::format("{}: cannot read ({})", origin, ec.message())};
+  if (ec) return ClipLoadResult::failure(fmt::format("{}: cannot read ({})", origin, ec.message()));
   if (size > kMaxFileBytes) {
-    return {nullptr, fmt::format("{}: {} bytes is too large for a sound clip", origin, size)};
+    return ClipLoadResult::failure(fmt::format("{}: {} bytes is too large for a sound clip", origin, size));
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, fmt::format("{}: cannot open for reading", origin)};
+  if (!in) return ClipLoadResult::failure(fmt::format("{}: cannot open for reading", origin));
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    return {nullptr, fmt::format("{}: read failed after {} of {} bytes", origin, in.gcount(), size)};
+    return ClipLoadResult::failure(fmt::format("{}: read failed after {} of {} bytes", origin, in.gcount(), size));
   }
   return decode_wav(bytes, std::move(name), origin);
 }

@@ -12,15 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/status.h"
+
 namespace hf {
 
 class AudioClip;
 
-/// Outcome of decoding a clip: exactly one of `clip` or `error` is set.
-struct ClipLoadResult {
-  std::shared_ptr<const AudioClip> clip;  ///< Null when decoding failed.
-  std::string error;                      ///< Names the file and what was wrong; empty on success.
-};
+/// A decoded clip, or an error naming the file and what was wrong.
+using ClipLoadResult = Result<std::shared_ptr<const AudioClip>>;
 
 class AudioClip {
  public:

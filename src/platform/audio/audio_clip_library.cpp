@@ -33,10 +33,10 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::get(std::string_view name) {
       spdlog::warn("audio: no clip '{}' ({} does not exist)", name, path.string());
     } else {
       ClipLoadResult loaded = load_wav_file(path, std::string(name));
-      if (loaded.clip) {
-        clip = std::move(loaded.clip);
+      if (loaded.ok()) {
+        clip = std::move(loaded.value());
       } else {
-        spdlog::warn("audio: clip '{}' refused: {}", name, loaded.error);
+        spdlog::warn("audio: clip '{}' refused: {}", name, loaded.error());
       }
     }
   }

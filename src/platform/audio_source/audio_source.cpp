@@ -132,7 +132,7 @@ void AudioSource::play_one_shot(const AudioClipRef& c, float volume_scale) {
   if (audio == nullptr || !source_.valid() || !c.clip) return;
   place();
   audio->play_one_shot(source_, c.clip, volume_scale);
-  if (spatial) trace("sound_at", {{"clip", c.name}, {"gain", sent_gain_}, {"pan", sent_pan_}});
+  if (spatial) HF_TRACE("sound_at", {{"clip", c.name}, {"gain", sent_gain_}, {"pan", sent_pan_}});
 }
 
 void AudioSource::set_clip(AudioClipRef c) {

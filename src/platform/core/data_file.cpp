@@ -39,26 +39,22 @@ struct TooDeep {};
 }  // namespace
 
 DataFileRead read_data_file(const std::filesystem::path& path, std::size_t max_bytes) {
-  DataFileRead r;
+  std::string bytes;
   const std::string name = path.string();
   // Non-blocking only for the open: a named pipe nobody writes to would otherwise wait for ever.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
-    r.error = fmt::format("{}: cannot be read ({})", name, std::strerror(errno));
-    return r;
+    return DataFileRead::failure(fmt::format("{}: cannot be read ({})", name, std::strerror(errno)));
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
-    r.error = fmt::format("{}: cannot be read ({})", name, std::strerror(errno));
-    return r;
+    return DataFileRead::failure(fmt::format("{}: cannot be read ({})", name, std::strerror(errno)));
   }
   if (const char* kind = refused_kind(st.st_mode)) {
-    r.error = fmt::format("{}: is {}, not a file", name, kind);
-    return r;
+    return DataFileRead::failure(fmt::format("{}: is {}, not a file", name, kind));
   }
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
-    r.error = fmt::format("{}: is {} bytes, more than the {} bytes a data file may have", name, st.st_size, max_bytes);
-    return r;
+    return DataFileRead::failure(fmt::format("{}: is {} bytes, more than the {} bytes a data file may have", name, st.st_size, max_bytes));
   }
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
@@ -66,30 +62,26 @@ DataFileRead read_data_file(const std::filesystem::path& path, std::size_t max_b
   // One byte past the limit tells a file that is too long from one that is exactly the limit.
   std::size_t capacity = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 64 * 1024;
   capacity = std::min(capacity, max_bytes + 1);
-  r.bytes.resize(capacity);
+  bytes.resize(capacity);
   std::size_t got = 0;
   while (true) {
-    if (got == r.bytes.size()) {
+    if (got == bytes.size()) {
       if (got > max_bytes) break;
-      r.bytes.resize(std::min(r.bytes.size() * 2, max_bytes + 1));
+      bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
     }
-    const ssize_t n = ::read(fd.get(), r.bytes.data() + got, r.bytes.size() - got);
+    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      r.error = fmt::format("{}: reading failed after {} bytes ({})", name, got, std::strerror(errno));
-      r.bytes.clear();
-      return r;
+      return DataFileRead::failure(fmt::format("{}: reading failed after {} bytes ({})", name, got, std::strerror(errno)));
     }
     got += static_cast<std::size_t>(n);
   }
   if (got > max_bytes) {
-    r.error = fmt::format("{}: holds more than the {} bytes a data file may have", name, max_bytes);
-    r.bytes.clear();
-    return r;
+    return DataFileRead::failure(fmt::format("{}: holds more than the {} bytes a data file may have", name, max_bytes));
   }
-  r.bytes.resize(got);
-  return r;
+  bytes.resize(got);
+  return bytes;
 }
 
 std::string parse_json(std::string_view text, const std::string& source, nlohmann::json& out) {

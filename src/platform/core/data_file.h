@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/status.h"
+
 namespace hf {
 
 /// Largest scene, template or text table read. The biggest shipped scene is 3.5 MB; a file
@@ -22,10 +24,8 @@ inline constexpr std::size_t kMaxDataFileBytes = 64u * 1024u * 1024u;
 /// for 60 levels of objects while keeping every reader that walks the tree far from the stack's end.
 inline constexpr int kMaxJsonDepth = 128;
 
-struct DataFileRead {
-  std::string bytes;  ///< The whole file, when error is empty.
-  std::string error;  ///< What was wrong, naming the file; empty on success.
-};
+/// The whole file, or what was wrong, naming the file.
+using DataFileRead = Result<std::string>;
 
 /// Reads at most `max_bytes` of `path`. Refuses a folder, socket or block device, and a file
 /// (or pipe, or character device such as /dev/zero) that holds more than `max_bytes`. A named

@@ -109,7 +109,7 @@ void Engine::set_time_scale(float scale) {
   scale = std::max(scale, 0.0f);
   if (scale == time_.time_scale) return;
   time_.time_scale = scale;
-  trace("time_scale_changed", {{"scale", scale}});
+  HF_TRACE("time_scale_changed", {{"scale", scale}});
 }
 
 int Engine::add_system(SystemPhase phase, std::string name, SystemFn fn) {
@@ -288,7 +288,7 @@ void Engine::keep_across_loads(SceneObject* object) {
 
 void Engine::destroy(SceneObject* object) {
   if (object == nullptr || object->destroyed_) return;
-  if (tracing()) trace("destroyed", {{"object", object->path()}});
+  HF_TRACE("destroyed", {{"object", object->path()}});
   destroy_tree(*object);
 }
 
@@ -354,8 +354,7 @@ SceneObject* Engine::find_path(std::string_view path) const {
 
 std::vector<SceneObject*> Engine::find_with_tag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (const auto& o : objects_)
-    if (!o->destroyed_ && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  for_each_with_tag(tag, [&out](SceneObject& o) { out.push_back(&o); });
   return out;
 }
 

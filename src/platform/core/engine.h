@@ -96,7 +96,15 @@ class Engine {
   SceneObject* find(std::string_view name) const;
   /// An object by slash path from a root ("Canvas/Panel/Button"); inactive ones too.
   SceneObject* find_path(std::string_view path) const;
+  /// Active objects with this tag, in creation order.
   std::vector<SceneObject*> find_with_tag(std::string_view tag) const;
+  /// Calls `visit(SceneObject&)` for each object find_with_tag would return, allocating nothing:
+  /// for what asks every frame (the minimap's blips).
+  template <class Visit>
+  void for_each_with_tag(std::string_view tag, Visit&& visit) const {
+    for (const auto& o : objects_)
+      if (!o->destroyed() && o->active_in_hierarchy() && o->tag() == tag) visit(*o);
+  }
   std::vector<SceneObject*> roots() const;
   size_t object_count() const { return objects_.size(); }
 

@@ -27,7 +27,7 @@ std::optional<std::filesystem::path> find_file(const std::vector<std::filesystem
 
 bool read_json_file(const std::filesystem::path& path, Json& out, std::vector<LoadError>& errors) {
   DataFileRead file = read_data_file(path);
-  std::string error = file.error.empty() ? parse_json(file.bytes, path.string(), out) : file.error;
+  std::string error = file.ok() ? parse_json(file.value(), path.string(), out) : file.error();
   if (error.empty()) return true;
   // The messages start with the file's name already; LoadError adds it again in front.
   const std::string prefix = path.string() + ": ";
@@ -105,7 +105,7 @@ SceneObject* Engine::spawn(const Template& tmpl, const glm::vec3& position, cons
   auto roots = loader.build(parent, &position, &rotation);
   SceneObject* root = roots.empty() ? nullptr : roots[0];
   if (root && tracing())
-    trace("spawned", {{"template", tmpl.name},
+    HF_TRACE("spawned", {{"template", tmpl.name},
                       {"object", root->path()},
                       {"position", {position.x, position.y, position.z}}});
   return root;
@@ -213,7 +213,7 @@ SceneLoadResult Engine::load_scene_json(const Json& scene, std::string name, std
   time_.time_since_scene_load = 0.0;
   loader.build(nullptr);
   r.ok = true;
-  trace("scene_loaded", {{"scene", active_scene_}, {"index", active_scene_index()}, {"objects", loader.node_count()}});
+  HF_TRACE("scene_loaded", {{"scene", active_scene_}, {"index", active_scene_index()}, {"objects", loader.node_count()}});
   return r;
 }
 

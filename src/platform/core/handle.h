@@ -78,7 +78,17 @@ class Ref {
     if constexpr (detail::kIsObject<T>) return static_cast<T*>(p);
     else return static_cast<T*>(static_cast<Component*>(p));
   }
-  bool alive() const { return get() != nullptr; }
+  /// The liveness test. It asks only the handle table, so it works where T is only declared
+  /// (the hub's references to other subsystems' managers).
+  bool alive() const { return detail::table_for<T>().get(handle_) != nullptr; }
+  /// The target as a component, or nullptr when dead: what code that sees T only declared may
+  /// still do with it (reach its object, call a method by name, ask dynamic_cast for an
+  /// interface it implements).
+  Component* component() const
+    requires(!detail::kIsObject<T>)
+  {
+    return static_cast<Component*>(detail::table_for<T>().get(handle_));
+  }
   /// True when the Ref was ever pointed at something, alive or not.
   bool is_set() const { return handle_.index != 0; }
   explicit operator bool() const { return alive(); }

@@ -51,8 +51,18 @@ class Tracer {
   std::vector<nlohmann::json> lines_;
 };
 
-/// Writes an event to the running engine's trace (nothing when tracing is off).
+/// Writes an event to the running engine's trace (nothing when tracing is off). Call it
+/// through HF_TRACE, which builds the fields only when they will be written.
 void trace(std::string_view event, const nlohmann::json& fields = nlohmann::json::object());
 bool tracing();
 
 }  // namespace hf
+
+/// Traces an event: `HF_TRACE("shot", {{"weapon", name}, {"bullets_left", n}})`. The fields are
+/// built only while tracing is on: most runs trace nothing, and a call site's JSON (object
+/// paths, names, arrays) is made on the heap, many times a frame in a level. A macro, because a
+/// function's arguments are built before it can look.
+#define HF_TRACE(event, ...)                                               \
+  do {                                                                     \
+    if (::hf::tracing()) ::hf::trace(event __VA_OPT__(, ) __VA_ARGS__);   \
+  } while (false)

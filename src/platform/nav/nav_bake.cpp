@@ -261,7 +261,7 @@ NavMeshResult NavMesh::load(const std::filesystem::path& path, const NavBakeExpe
   auto refuse = [&](const std::string& why) {
     std::string message = fmt::format("navmesh bake {}: {}", path, why);
     spdlog::warn("{}", message);
-    return NavMeshResult{std::nullopt, std::move(message)};
+    return NavMeshResult::failure(std::move(message));
   };
 
   std::error_code ec;
@@ -347,7 +347,7 @@ NavMeshResult NavMesh::load(const std::filesystem::path& path, const NavBakeExpe
   if (r.left() != 0) return refuse(fmt::format("has {} stray bytes after its last tile", r.left()));
   owner.p = nullptr;
   NavMeshResult result = NavMeshAccess::assemble(raw, settings, geometry_hash);
-  if (!result) return refuse(result.error);
+  if (!result) return refuse(result.error());
   return result;
 }
 

@@ -295,7 +295,7 @@ std::string build_tile(const BuildJob& job, int tx, int tz, BuildContext& ctx, W
 NavMeshResult NavMesh::build(const NavGeometry& geometry, const NavBuildSettings& settings, unsigned threads) {
   auto failure = [](std::string why) {
     spdlog::warn("navmesh build: {}", why);
-    return NavMeshResult{std::nullopt, "navmesh build: " + why};
+    return NavMeshResult::failure("navmesh build: " + why);
   };
   if (std::string why = check_settings(settings); !why.empty()) return failure(why);
   if (std::string why = check_geometry(geometry); !why.empty()) return failure(why);

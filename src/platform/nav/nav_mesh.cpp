@@ -94,8 +94,8 @@ NavMeshResult NavMeshAccess::assemble(dtNavMesh* mesh, const NavBuildSettings& s
   result.mesh_ = mesh;
   result.settings_ = settings;
   result.geometry_hash_ = geometry_hash;
-  if (!result.init_queries()) return {std::nullopt, "navmesh: out of memory for the query pool"};
-  return {std::move(result), {}};
+  if (!result.init_queries()) return NavMeshResult::failure("navmesh: out of memory for the query pool");
+  return result;
 }
 
 uint64_t nav_hash_bytes(const void* data, size_t size, uint64_t seed) {

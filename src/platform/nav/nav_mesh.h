@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/status.h"
 #include "platform/nav/nav_types.h"
 
 class dtNavMesh;
@@ -17,7 +18,10 @@ class dtNavMeshQuery;
 
 namespace hf {
 
-struct NavMeshResult;
+class NavMesh;
+/// A mesh or the reason there is none. The message names what was wrong and where
+/// ("navmesh bake 'level2.navbake': tile 4 is truncated ...").
+using NavMeshResult = Result<NavMesh>;
 
 /// What a level expects of its bake; a bake that differs is refused as stale.
 struct NavBakeExpectation {
@@ -94,13 +98,5 @@ class NavMesh {
   std::unique_ptr<Scratch> scratch_;
 };
 
-/// A mesh or the reason there is none. The message names what was wrong and where
-/// ("navmesh bake 'level2.navbake': tile 4 is truncated ...").
-struct NavMeshResult {
-  std::optional<NavMesh> mesh;
-  std::string error;
-
-  explicit operator bool() const { return mesh.has_value(); }
-};
 
 }  // namespace hf

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -325,6 +326,12 @@ struct KeyHash {
 };
 using ValueTable = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
 
+// Drawn from one counter for every store of the process, so two stores never share a value.
+static std::uint64_t fresh_generation() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 struct Prefs::Impl {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
@@ -334,6 +341,7 @@ struct Prefs::Impl {
   fs::path path;
   WriteObserver observer;
   ValueTable values;
+  std::uint64_t generation = fresh_generation();  ///< See Prefs::generation().
   std::set<std::pair<int, std::string>, ReportedLess> reported;  ///< Problems already logged.
 
   // The open transaction, if any: how deeply it is nested, what each key held before its first
@@ -586,6 +594,7 @@ void Prefs::Impl::write(std::string_view key, ValueType type, StoredValue value,
   }
   if (it != values.end()) it->second = std::move(value);
   else values.emplace(std::string(key), std::move(value));
+  generation = fresh_generation();
   if (transaction_depth == 0) notify(key, type, text);
 }
 
@@ -654,6 +663,7 @@ void Prefs::Impl::roll_back() {
   undo.clear();
   unreported.clear();
   transaction_failed = true;
+  generation = fresh_generation();
 }
 
 Prefs::Prefs(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -793,6 +803,11 @@ std::string Prefs::get_string(std::string_view key, std::string_view def) const 
     return std::string(def);
   }
   return v->text;
+}
+
+std::uint64_t Prefs::generation() const {
+  assert(impl_ && "use of a moved-from Prefs");
+  return impl_->generation;
 }
 
 bool Prefs::has_key(std::string_view key) const {

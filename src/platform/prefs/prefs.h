@@ -46,6 +46,13 @@ namespace hf {
 /// A write the store could not make (disk full, read-only file or store, I/O error). The value
 /// was not stored. what() names the key, the file, SQLite's reason and what the player can do
 /// about it.
+///
+/// The one failure of the platform that is thrown rather than returned as a Status: writes are
+/// made from dozens of game components, each in the middle of what it is doing, and none of
+/// them can be expected to check every one. A refused write that went unchecked would let the
+/// game go on as if gold or progress were saved; thrown, it ends the hook that made it (the
+/// engine logs it with the object and hook, and the frame goes on) and rolls back the
+/// transaction it was part of, so a purchase is never half stored.
 class PrefsWriteError : public std::runtime_error {
  public:
   PrefsWriteError(std::string key, const std::string& message);
@@ -111,6 +118,11 @@ class Prefs {
   std::string get_string(std::string_view key, std::string_view def = {}) const;
   /// True when the key is stored, whatever its type.
   bool has_key(std::string_view key) const;
+  /// Moves on whenever a stored value may have changed (a write, a rolled-back transaction) and
+  /// differs between any two stores of the process: code that keeps what it read (the
+  /// creatures' cut-scene flags, asked by every creature every frame) re-reads only when this
+  /// is not what it was.
+  std::uint64_t generation() const;
 
   // Writes replace the key's value and type and are durable when they return (see the header
   // comment), or when the PrefsTransaction around them commits. Throws PrefsWriteError when the

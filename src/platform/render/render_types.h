@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/status.h"
+
 namespace hf {
 
 /// A mesh uploaded to the GPU. A handle outlives nothing: once destroyed, every copy of it is
@@ -114,14 +116,6 @@ struct Image {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
   }
-};
-
-/// Outcome of an operation that can fail for reasons outside the program's control.
-struct Status {
-  bool ok = true;
-  std::string message;  ///< What went wrong, naming the input; empty when ok.
-  static Status success() { return {}; }
-  static Status failure(std::string why) { return {false, std::move(why)}; }
 };
 
 }  // namespace hf

@@ -1123,47 +1123,38 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 RendererResult Renderer::create(Window& window, const RendererConfig& config) {
-  RendererResult result;
   if (!gl::functions_loaded()) {
-    result.error = "no OpenGL context: open a Window before creating the renderer";
-    return result;
+    return RendererResult::failure("no OpenGL context: open a Window before creating the renderer");
   }
   if (config.max_draws < 1 || config.max_overlay_quads < 1) {
-    result.error = fmt::format("renderer pools must hold at least one item (max_draws {}, max_overlay_quads {})",
-                               config.max_draws, config.max_overlay_quads);
-    return result;
+    return RendererResult::failure(fmt::format("renderer pools must hold at least one item (max_draws {}, max_overlay_quads {})",
+                               config.max_draws, config.max_overlay_quads));
   }
   std::unique_ptr<Renderer> renderer(new Renderer());
   g_es_context = window.gles();
   renderer->impl_ = std::make_unique<Impl>(config);
   renderer->impl_->window = &window;
   if (std::string error = renderer->impl_->init(); !error.empty()) {
-    result.error = std::move(error);
-    return result;
+    return RendererResult::failure(std::move(error));
   }
   if (!renderer->impl_->text.error().empty()) {
     spdlog::warn("text drawing is off: {}", renderer->impl_->text.error());
   }
-  result.renderer = std::move(renderer);
-  return result;
+  return renderer;
 }
 
 MeshResult Renderer::upload_mesh(const MeshData& mesh) {
-  MeshResult result;
   if (mesh.vertices.empty() || mesh.indices.empty()) {
-    result.error = fmt::format("mesh has {} vertices and {} indices; both must be non-zero",
-                               mesh.vertices.size(), mesh.indices.size());
-    return result;
+    return MeshResult::failure(fmt::format("mesh has {} vertices and {} indices; both must be non-zero",
+                               mesh.vertices.size(), mesh.indices.size()));
   }
   if (mesh.indices.size() % 3 != 0) {
-    result.error = fmt::format("mesh index count {} is not a whole number of triangles", mesh.indices.size());
-    return result;
+    return MeshResult::failure(fmt::format("mesh index count {} is not a whole number of triangles", mesh.indices.size()));
   }
   for (size_t i = 0; i < mesh.indices.size(); ++i) {
     if (mesh.indices[i] >= mesh.vertices.size()) {
-      result.error = fmt::format("mesh index {} (at position {}) is past the {} vertices",
-                                 mesh.indices[i], i, mesh.vertices.size());
-      return result;
+      return MeshResult::failure(fmt::format("mesh index {} (at position {}) is past the {} vertices",
+                                 mesh.indices[i], i, mesh.vertices.size()));
     }
   }
   glm::vec3 lo(std::numeric_limits<float>::max());
@@ -1172,8 +1163,7 @@ MeshResult Renderer::upload_mesh(const MeshData& mesh) {
     const Vertex& v = mesh.vertices[i];
     for (int k = 0; k < 3; ++k) {
       if (!std::isfinite(v.position[k]) || !std::isfinite(v.normal[k])) {
-        result.error = fmt::format("mesh vertex {} has a position or normal that is not a finite number", i);
-        return result;
+        return MeshResult::failure(fmt::format("mesh vertex {} has a position or normal that is not a finite number", i));
       }
     }
     lo = glm::min(lo, v.position);
@@ -1217,8 +1207,7 @@ MeshResult Renderer::upload_mesh(const MeshData& mesh) {
   glBindVertexArray(0);
   s.bind_instances(m.vao, 0);
   glBindVertexArray(0);
-  result.mesh = {index, m.generation};
-  return result;
+  return MeshHandle{index, m.generation};
 }
 
 void Renderer::destroy_mesh(MeshHandle mesh) {
@@ -1229,18 +1218,15 @@ void Renderer::destroy_mesh(MeshHandle mesh) {
 }
 
 TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgba, size_t byte_count) {
-  TextureResult result;
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
   if (width < 1 || height < 1 || width > max_size || height > max_size) {
-    result.error = fmt::format("texture size {}x{} is outside 1..{}", width, height, max_size);
-    return result;
+    return TextureResult::failure(fmt::format("texture size {}x{} is outside 1..{}", width, height, max_size));
   }
   const size_t expected = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   if (rgba == nullptr || byte_count != expected) {
-    result.error = fmt::format("texture {}x{} needs {} RGBA bytes, got {}", width, height, expected,
-                               rgba == nullptr ? 0 : byte_count);
-    return result;
+    return TextureResult::failure(fmt::format("texture {}x{} needs {} RGBA bytes, got {}", width, height, expected,
+                               rgba == nullptr ? 0 : byte_count));
   }
   std::vector<uint8_t> premultiplied(rgba, rgba + expected);
   bool opaque = true;
@@ -1264,8 +1250,7 @@ TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgb
   t.opaque = opaque;
   if (width == 1 && height == 1)
     t.only_texel = glm::vec4(premultiplied[0], premultiplied[1], premultiplied[2], premultiplied[3]) / 255.0f;
-  result.texture = {index, t.generation};
-  return result;
+  return TextureHandle{index, t.generation};
 }
 
 void Renderer::destroy_texture(TextureHandle texture) {
@@ -1276,15 +1261,13 @@ void Renderer::destroy_texture(TextureHandle texture) {
 }
 
 TextureResult Renderer::create_render_target(int width, int height) {
-  TextureResult result;
   GLint max_texture = 0;
   GLint max_renderbuffer = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_renderbuffer);
   const int max_size = std::min(max_texture, max_renderbuffer);
   if (width < 1 || height < 1 || width > max_size || height > max_size) {
-    result.error = fmt::format("render target size {}x{} is outside 1..{}", width, height, max_size);
-    return result;
+    return TextureResult::failure(fmt::format("render target size {}x{} is outside 1..{}", width, height, max_size));
   }
   Impl& s = *impl_;
   const uint32_t index = s.take_texture_slot();
@@ -1314,11 +1297,9 @@ TextureResult Renderer::create_render_target(int width, int height) {
     s.release_texture(t);
     s.free_textures.push_back(index);
     if (!s.busy()) s.flush_dead();
-    result.error = fmt::format("the {}x{} render target's framebuffer is incomplete", width, height);
-    return result;
+    return TextureResult::failure(fmt::format("the {}x{} render target's framebuffer is incomplete", width, height));
   }
-  result.texture = {index, t.generation};
-  return result;
+  return TextureHandle{index, t.generation};
 }
 
 bool Renderer::is_render_target(TextureHandle texture) const {

@@ -49,20 +49,10 @@ struct RendererConfig {
 
 class Renderer;
 
-struct RendererResult {
-  std::unique_ptr<Renderer> renderer;  ///< Null on failure.
-  std::string error;
-};
-
-struct MeshResult {
-  MeshHandle mesh;    ///< Invalid on failure.
-  std::string error;  ///< Names the bad index, count or value.
-};
-
-struct TextureResult {
-  TextureHandle texture;  ///< Invalid on failure.
-  std::string error;
-};
+using RendererResult = Result<std::unique_ptr<Renderer>>;
+/// The uploaded mesh, or an error naming the bad index, count or value.
+using MeshResult = Result<MeshHandle>;
+using TextureResult = Result<TextureHandle>;
 
 /// How an off-screen view is drawn. A map seen from above needs neither sun shadows nor fog
 /// nor sky, and leaving them out keeps the view cheap.

@@ -68,17 +68,14 @@ bool version_at_least(const char* text, int major, int minor) {
 }  // namespace
 
 WindowResult Window::open(const WindowConfig& config) {
-  WindowResult result;
   if (config.width < 1 || config.height < 1) {
-    result.error = fmt::format("window size {}x{} is not positive", config.width, config.height);
-    return result;
+    return WindowResult::failure(fmt::format("window size {}x{} is not positive", config.width, config.height));
   }
   bool es = false;
-  if (!pick_context(config.api, es, result.error)) return result;
+  if (std::string why; !pick_context(config.api, es, why)) return WindowResult::failure(std::move(why));
   const ContextKind& kind = es ? kEsContext : kDesktopContext;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    result.error = fmt::format("cannot start the video system (is there a display?): {}", SDL_GetError());
-    return result;
+    return WindowResult::failure(fmt::format("cannot start the video system (is there a display?): {}", SDL_GetError()));
   }
 
   std::unique_ptr<Window> window(new Window());
@@ -103,24 +100,20 @@ WindowResult Window::open(const WindowConfig& config) {
   window->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
   if (window->window_ == nullptr) {
-    result.error = fmt::format("cannot create a {}x{} OpenGL window: {}", config.width,
-                               config.height, SDL_GetError());
-    return result;  // The destructor shuts the video system down again.
+    return WindowResult::failure(fmt::format("cannot create a {}x{} OpenGL window: {}", config.width,
+                               config.height, SDL_GetError()));  // The destructor shuts the video system down again.
   }
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (window->context_ == nullptr) {
-    result.error = fmt::format("the driver has no {} context: {}", kind.name, SDL_GetError());
-    return result;
+    return WindowResult::failure(fmt::format("the driver has no {} context: {}", kind.name, SDL_GetError()));
   }
   if (std::string missing = gl::load_functions(); !missing.empty()) {
-    result.error = missing;
-    return result;
+    return WindowResult::failure(missing);
   }
   const auto* version = reinterpret_cast<const char*>(gl::glGetString(GL_VERSION));
   const auto* renderer = reinterpret_cast<const char*>(gl::glGetString(GL_RENDERER));
   if (!version_at_least(version, kind.major, kind.minor)) {
-    result.error = fmt::format("{} is needed, the driver gives \"{}\"", kind.name, version ? version : "nothing");
-    return result;
+    return WindowResult::failure(fmt::format("{} is needed, the driver gives \"{}\"", kind.name, version ? version : "nothing"));
   }
   window->gl_description_ = fmt::format("{} ({})", renderer ? renderer : "unknown renderer", version);
   window->fullscreen_ = config.fullscreen;
@@ -128,8 +121,7 @@ WindowResult Window::open(const WindowConfig& config) {
   window->refresh_size();
   spdlog::info("window {}x{} (drawable {}x{}), {}", window->size_.x, window->size_.y,
                window->drawable_size_.x, window->drawable_size_.y, window->gl_description_);
-  result.window = std::move(window);
-  return result;
+  return window;
 }
 
 Window::~Window() {

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/status.h"
+
 struct SDL_Window;
 union SDL_Event;
 
@@ -36,10 +38,8 @@ struct WindowConfig {
 
 class Window;
 
-struct WindowResult {
-  std::unique_ptr<Window> window;  ///< Null on failure.
-  std::string error;               ///< Why it failed: no display, no GL 3.3 (or ES 3.0), ...
-};
+/// The open window, or why there is none: no display, no GL 3.3 (or ES 3.0), ...
+using WindowResult = Result<std::unique_ptr<Window>>;
 
 class Window {
  public:

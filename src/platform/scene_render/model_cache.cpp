@@ -400,8 +400,8 @@ MeshHandle ModelCache::map_shape(MapForm form) {
   if (shape == nullptr) return {};
   if (!shape->valid()) {
     MeshResult up = renderer_.upload_mesh(form == MapForm::kDisc ? unit_disc() : art::make_box(glm::vec3(1.0f), glm::vec4(1.0f)));
-    if (!up.mesh.valid()) spdlog::warn("the map's shared shape cannot be uploaded: {}", up.error);
-    *shape = up.mesh;
+    if (!up.ok()) spdlog::warn("the map's shared shape cannot be uploaded: {}", up.error());
+    *shape = up.value();
   }
   return *shape;
 }
@@ -508,10 +508,10 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
     }
     if (!src.mesh.vertices.empty()) {
       MeshResult up = renderer_.upload_mesh(src.mesh);
-      if (!up.mesh.valid()) {
-        spdlog::warn("model {} for {}: part '{}' cannot be uploaded: {}", entry.key, what, src.name, up.error);
+      if (!up.ok()) {
+        spdlog::warn("model {} for {}: part '{}' cannot be uploaded: {}", entry.key, what, src.name, up.error());
       } else {
-        part.mesh = up.mesh;
+        part.mesh = up.value();
         ++stats_.meshes_uploaded;
         entry.triangles += static_cast<int>(src.mesh.indices.size() / 3);
       }
@@ -539,8 +539,8 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
     const MeshData& source = map_mesh != nullptr ? *map_mesh : whole;
     if (!source.indices.empty()) {
       MeshResult up = renderer_.upload_mesh(source);
-      if (up.mesh.valid()) {
-        entry.map_mesh = up.mesh;
+      if (up.ok()) {
+        entry.map_mesh = up.value();
         ++stats_.meshes_uploaded;
       }
     }
@@ -552,8 +552,8 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
       art::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
     if (!whole.indices.empty()) {
       MeshResult up = renderer_.upload_mesh(whole);
-      if (up.mesh.valid()) {
-        entry.far_mesh = up.mesh;
+      if (up.ok()) {
+        entry.far_mesh = up.value();
         ++stats_.meshes_uploaded;
       }
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -335,11 +334,23 @@ std::optional<Clip> clip_named(std::string_view name) {
 
 Clip clip_from_name(std::string_view name) {
   if (const std::optional<Clip> exact = clip_named(name)) return *exact;
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const auto has = [&lower](std::initializer_list<std::string_view> words) {
+  // The render system asks for every animated model every frame: the name is folded to lower
+  // case on the stack (only A-Z: the words are plain ASCII), and only a name longer than any
+  // a scene uses takes a copy on the heap.
+  constexpr size_t kFoldedOnStack = 64;
+  std::array<char, kFoldedOnStack> buffer{};
+  std::string long_name;
+  char* folded = buffer.data();
+  if (name.size() > buffer.size()) {
+    long_name.resize(name.size());
+    folded = long_name.data();
+  }
+  for (size_t i = 0; i < name.size(); ++i)
+    folded[i] = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + ('a' - 'A')) : name[i];
+  const std::string_view lower(folded, name.size());
+  const auto has = [lower](std::initializer_list<std::string_view> words) {
     for (std::string_view w : words)
-      if (lower.find(w) != std::string::npos) return true;
+      if (lower.find(w) != std::string_view::npos) return true;
     return false;
   };
   // Death first: "die_hit" is a death; attack before run: "run_attack" strikes.

@@ -167,17 +167,17 @@ void RenderSystem::render_targets() {
     Target& t = targets_[c->target_texture];
     if (!t.texture.valid() || !renderer_.is_render_target(t.texture) || t.size != size) {
       TextureResult made = renderer_.create_render_target(size.x, size.y);
-      if (!made.texture.valid()) {
+      if (!made.ok()) {
         if (!warned_target_) {
           spdlog::warn("Camera on '{}': texture '{}' cannot be made: {}; it draws nothing", c->object().path(),
-                       c->target_texture, made.error);
+                       c->target_texture, made.error());
           warned_target_ = true;
         }
         continue;
       }
       // The sprite library owns it from here: the UI finds it by name, and a resize replaces it.
-      sprites_.adopt(c->target_texture, made.texture);
-      t = Target{made.texture, size, 0, false};
+      sprites_.adopt(c->target_texture, made.value());
+      t = Target{made.value(), size, 0, false};
     }
     const uint64_t interval = static_cast<uint64_t>(std::max(c->refresh_interval, 1));
     if (t.drawn && frame_ - t.last_frame < interval) continue;

@@ -64,7 +64,7 @@ void publish_sprite(const std::string& name, Picture picture) {
 
 SpriteLibrary::SpriteLibrary(Renderer& renderer, std::filesystem::path dir) : renderer_(renderer), dir_(std::move(dir)) {
   const uint8_t white[4] = {255, 255, 255, 255};
-  white_ = renderer_.create_texture(1, 1, white, sizeof white).texture;
+  white_ = renderer_.create_texture(1, 1, white, sizeof white).value_or(TextureHandle{});
   const std::filesystem::path slices = dir_ / "slices.json";
   std::error_code ec;
   if (!dir_.empty() && std::filesystem::exists(slices, ec)) {
@@ -122,11 +122,11 @@ SpriteLibrary::~SpriteLibrary() {
 
 bool SpriteLibrary::set(const std::string& name, int width, int height, const uint8_t* rgba, size_t byte_count) {
   TextureResult t = renderer_.create_texture(width, height, rgba, byte_count);
-  if (!t.texture.valid()) {
-    spdlog::warn("sprite '{}' cannot be made: {}", name, t.error);
+  if (!t.ok()) {
+    spdlog::warn("sprite '{}' cannot be made: {}", name, t.error());
     return false;
   }
-  adopt(name, t.texture);
+  adopt(name, t.value());
   return true;
 }
 

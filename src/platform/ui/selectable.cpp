@@ -44,21 +44,8 @@ bool Button::click() {
   const Ref<Component> self(this);
   fire_all(on_click, *this, "on_click");
   if (!self.alive() || self->destroyed()) return true;
-  const auto listeners = listeners_;  // a listener may add or remove listeners
-  for (const auto& [id, fn] : listeners) {
-    if (!self.alive() || self->destroyed()) break;
-    fn();
-  }
+  listeners_.emit();
   return true;
-}
-
-int Button::add_listener(std::function<void()> fn) {
-  listeners_.emplace_back(next_listener_, std::move(fn));
-  return next_listener_++;
-}
-
-void Button::remove_listener(int id) {
-  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Button::pointer_up(const PointerEvent& e, bool inside) {

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/signal.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/ui_types.h"
 
@@ -74,15 +75,18 @@ class Button : public Selectable {
   /// button is not interactable or not active.
   bool click();
   /// A click handler added in code; returns an id for remove_listener.
-  int add_listener(std::function<void()> fn);
-  void remove_listener(int id);
+  SignalId add_listener(std::function<void()> fn) { return listeners_.connect(std::move(fn)); }
+  void remove_listener(SignalId id) { listeners_.disconnect(id); }
 
   void pointer_up(const PointerEvent& e, bool inside) override;
   static void reflect(Reflect<Button>& r);
 
+ protected:
+  // A click that destroys its own button calls no listener after that.
+  void on_destroyed() override { listeners_.disconnect_all(); }
+
  private:
-  std::vector<std::pair<int, std::function<void()>>> listeners_;
-  int next_listener_ = 1;
+  Signal<> listeners_;
 };
 
 }  // namespace hf::ui

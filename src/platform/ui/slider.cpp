@@ -70,26 +70,14 @@ void Slider::apply(float v, bool notify) {
   if (!notify) return;
   const Ref<Component> self(this);
   fire_all(on_value_changed, Value(value_), *this, "on_value_changed");
-  const auto listeners = listeners_;
-  for (const auto& [id, fn] : listeners) {
-    if (!self.alive() || self->destroyed()) return;
-    fn(value_);
-  }
+  if (!self.alive() || self->destroyed()) return;
+  listeners_.emit(value_);
 }
 
 void Slider::update_visuals() {
   const float n = normalized_value();
   if (UIRect* fill = fill_rect.get()) set_track_span(*fill, direction, 0.0f, n);
   if (UIRect* handle = handle_rect.get()) set_track_span(*handle, direction, n, n);
-}
-
-int Slider::add_listener(std::function<void(float)> fn) {
-  listeners_.emplace_back(next_listener_, std::move(fn));
-  return next_listener_++;
-}
-
-void Slider::remove_listener(int id) {
-  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Slider::on_created() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/signal.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 
@@ -30,8 +31,8 @@ class Slider : public Selectable {
   /// 0 at min, 1 at max.
   float normalized_value() const;
   void set_normalized_value(float n);
-  int add_listener(std::function<void(float)> fn);
-  void remove_listener(int id);
+  SignalId add_listener(std::function<void(float)> fn) { return listeners_.connect(std::move(fn)); }
+  void remove_listener(SignalId id) { listeners_.disconnect(id); }
 
   void pointer_down(const PointerEvent& e) override;
   void pointer_move(const PointerEvent& e) override;
@@ -39,14 +40,15 @@ class Slider : public Selectable {
 
  protected:
   void on_created() override;
+  // A change that destroys its own slider calls no listener after that.
+  void on_destroyed() override { listeners_.disconnect_all(); }
 
  private:
   float constrain(float v) const;
   void apply(float v, bool notify);
   void update_visuals();
   float value_ = 0.0f;
-  std::vector<std::pair<int, std::function<void(float)>>> listeners_;
-  int next_listener_ = 1;
+  Signal<float> listeners_;
 };
 
 class ScrollBar : public Selectable {

@@ -53,22 +53,8 @@ glm::vec2 TouchArea::smoothed_drag() {
   return drag;
 }
 
-int TouchArea::add_listener(Listener fn) {
-  listeners_.emplace_back(next_listener_, std::move(fn));
-  return next_listener_++;
-}
-
-void TouchArea::remove_listener(int id) {
-  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-}
-
 void TouchArea::notify(const PointerEvent& e) {
-  const Ref<Component> self(this);
-  const auto listeners = listeners_;
-  for (const auto& [id, fn] : listeners) {
-    if (!self.alive() || self->destroyed()) return;
-    fn(e);
-  }
+  if (!destroyed()) listeners_.emit(e);
 }
 
 void TouchArea::pointer_down(const PointerEvent& e) {

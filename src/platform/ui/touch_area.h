@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/signal.h"
 #include "platform/ui/selectable.h"
 
 namespace hf::ui {
@@ -45,8 +46,8 @@ class TouchArea : public Selectable {
 
   using Listener = std::function<void(const PointerEvent&)>;
   /// Called on every down, move, up and cancel of its finger; returns an id for remove_listener.
-  int add_listener(Listener fn);
-  void remove_listener(int id);
+  SignalId add_listener(Listener fn) { return listeners_.connect(std::move(fn)); }
+  void remove_listener(SignalId id) { listeners_.disconnect(id); }
 
   void pointer_down(const PointerEvent& e) override;
   void pointer_move(const PointerEvent& e) override;
@@ -61,6 +62,8 @@ class TouchArea : public Selectable {
 
  protected:
   void on_disabled() override;
+  // A touch that destroys its own area calls no listener after that.
+  void on_destroyed() override { listeners_.disconnect_all(); }
 
  private:
   void notify(const PointerEvent& e);
@@ -69,8 +72,7 @@ class TouchArea : public Selectable {
   glm::vec2 position_{0.0f};
   glm::vec2 start_{0.0f};
   glm::vec2 trail_{0.0f};
-  std::vector<std::pair<int, Listener>> listeners_;
-  int next_listener_ = 1;
+  Signal<const PointerEvent&> listeners_;
 };
 
 }  // namespace hf::ui

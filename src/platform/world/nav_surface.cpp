@@ -140,7 +140,7 @@ bool NavMeshSurface::rebuild() {
       from_bake_ = true;
       return adopt(std::move(loaded), "bake");
     }
-    spdlog::warn("NavMeshSurface on '{}': {}; building the mesh instead", object().path(), loaded.error);
+    spdlog::warn("NavMeshSurface on '{}': {}; building the mesh instead", object().path(), loaded.error());
     if (!build_from(geometry)) return false;
     std::string error;
     if (save_bake(resolve_bake_path(), error))
@@ -169,13 +169,13 @@ bool NavMeshSurface::build_from(const NavGeometry& geometry) {
 
 bool NavMeshSurface::adopt(NavMeshResult result, const char* source) {
   if (!result) {
-    error_ = result.error;
+    error_ = result.error();
     spdlog::warn("NavMeshSurface on '{}': {}", object().path(), error_);
     return false;
   }
   withdraw();
   crowd_.reset();
-  auto mesh = std::make_unique<NavMesh>(std::move(*result.mesh));
+  auto mesh = std::make_unique<NavMesh>(std::move(result).value());
   NavCrowdSettings cs;
   cs.capacity = agent_capacity;
   cs.max_agent_radius = max_agent_radius;
@@ -190,7 +190,7 @@ bool NavMeshSurface::adopt(NavMeshResult result, const char* source) {
   error_.clear();
   spdlog::info("NavMeshSurface on '{}': mesh from {} in {:.0f} ms ({} tiles, {} polygons)", object().path(), source,
                build_ms_, mesh_->tile_count(), mesh_->polygon_count());
-  trace("navmesh_ready", {{"object", object().path()}, {"source", source}, {"ms", build_ms_},
+  HF_TRACE("navmesh_ready", {{"object", object().path()}, {"source", source}, {"ms", build_ms_},
                           {"tiles", mesh_->tile_count()}, {"polygons", mesh_->polygon_count()}});
   if (active_and_enabled()) publish();
   return true;

@@ -33,19 +33,19 @@ TEST(AudioClipDecode, ConvertsEveryLayoutToSigned16AtItsOwnRate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClipLoadResult r = decode_wav(c.wav, "clip", c.what);
-    ASSERT_TRUE(r.clip) << r.error;
-    EXPECT_EQ(r.clip->name(), "clip");
-    EXPECT_EQ(r.clip->channels(), c.channels);
-    EXPECT_EQ(r.clip->sample_rate(), c.rate);
-    EXPECT_EQ(r.clip->frame_count(), c.frames);
-    EXPECT_DOUBLE_EQ(r.clip->length_seconds(), static_cast<double>(c.frames) / c.rate);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value()->name(), "clip");
+    EXPECT_EQ(r.value()->channels(), c.channels);
+    EXPECT_EQ(r.value()->sample_rate(), c.rate);
+    EXPECT_EQ(r.value()->frame_count(), c.frames);
+    EXPECT_DOUBLE_EQ(r.value()->length_seconds(), static_cast<double>(c.frames) / c.rate);
   }
 }
 
 TEST(AudioClipDecode, SampleValuesSurviveMonoDecoding) {
   ClipLoadResult r = decode_wav(wav_bytes(pcm16(4, 1), 22050, 1, 16), "ramp", "ramp.wav");
-  ASSERT_TRUE(r.clip) << r.error;
-  const auto s = r.clip->samples();
+  ASSERT_TRUE(r.ok()) << r.error();
+  const auto s = r.value()->samples();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[0], -1000);
   EXPECT_EQ(s[1], -963);
@@ -73,9 +73,9 @@ TEST(AudioClipDecode, RefusesBrokenFilesNamingTheOrigin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClipLoadResult r = decode_wav(c.bytes, "broken", "sounds/broken.wav");
-    EXPECT_FALSE(r.clip);
-    EXPECT_NE(r.error.find("sounds/broken.wav"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("sounds/broken.wav"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(c.expect), std::string::npos) << r.error();
   }
 }
 
@@ -91,17 +91,17 @@ TEST(AudioClipDecode, AChunkLongerThanTheFileIsRefusedBeforeAnythingIsAllocated)
     const std::vector<uint8_t> bytes = bad_sound(name);
     ASSERT_FALSE(bytes.empty());
     ClipLoadResult r = decode_wav(bytes, "huge", name);
-    EXPECT_FALSE(r.clip);
-    EXPECT_NE(r.error.find("chunk declares"), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("chunk declares"), std::string::npos) << r.error();
   }
 }
 
 TEST(AudioClipFromSamples, RejectsImpossibleLayouts) {
-  EXPECT_TRUE(AudioClip::from_samples("ok", std::vector<int16_t>(10), 22050, 2).clip);
-  EXPECT_FALSE(AudioClip::from_samples("odd", std::vector<int16_t>(11), 22050, 2).clip);
-  EXPECT_FALSE(AudioClip::from_samples("empty", {}, 22050, 1).clip);
-  EXPECT_FALSE(AudioClip::from_samples("many", std::vector<int16_t>(12), 22050, 3).clip);
-  EXPECT_FALSE(AudioClip::from_samples("fast", std::vector<int16_t>(12), 400000, 1).clip);
+  EXPECT_TRUE(AudioClip::from_samples("ok", std::vector<int16_t>(10), 22050, 2).ok());
+  EXPECT_FALSE(AudioClip::from_samples("odd", std::vector<int16_t>(11), 22050, 2).ok());
+  EXPECT_FALSE(AudioClip::from_samples("empty", {}, 22050, 1).ok());
+  EXPECT_FALSE(AudioClip::from_samples("many", std::vector<int16_t>(12), 22050, 3).ok());
+  EXPECT_FALSE(AudioClip::from_samples("fast", std::vector<int16_t>(12), 400000, 1).ok());
 }
 
 class AudioClipLibraryTest : public ::testing::Test {

@@ -17,7 +17,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::shared_ptr<const AudioClip> clip(const std::string& name, double seconds) {
-  return AudioClip::from_samples(name, std::vector<int16_t>(static_cast<size_t>(seconds * 4000), 0), 4000, 1).clip;
+  return AudioClip::from_samples(name, std::vector<int16_t>(static_cast<size_t>(seconds * 4000), 0), 4000, 1).value();
 }
 
 class SourceTest : public ::testing::Test {

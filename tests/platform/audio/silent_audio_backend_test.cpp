@@ -12,7 +12,7 @@ namespace {
 /// A silent clip of `seconds` at the lowest accepted rate: tiny, and lengths stay exact.
 std::shared_ptr<const AudioClip> clip(const std::string& name, double seconds) {
   auto frames = static_cast<size_t>(seconds * 4000);
-  return AudioClip::from_samples(name, std::vector<int16_t>(frames, 0), 4000, 1).clip;
+  return AudioClip::from_samples(name, std::vector<int16_t>(frames, 0), 4000, 1).value();
 }
 
 class SilentBackendTest : public ::testing::Test {

@@ -55,7 +55,7 @@ inline std::vector<uint8_t> pcm16(size_t frames, uint16_t channels) {
 inline std::shared_ptr<const AudioClip> tone(const std::string& name, double seconds) {
   std::vector<int16_t> s(static_cast<size_t>(seconds * 22050));
   for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>((i % 50) * 400 - 10000);
-  return AudioClip::from_samples(name, std::move(s), 22050, 1).clip;
+  return AudioClip::from_samples(name, std::move(s), 22050, 1).value();
 }
 
 }  // namespace hf::test

@@ -41,11 +41,11 @@ TEST(DataFile, WhatIsNotAFileOfBoundedSizeIsRefusedByName) {
     const DataFileRead r = read_data_file(c.path, 1000);
     alarm(0);
     if (*c.says == '\0') {
-      EXPECT_EQ(r.error, "");
-      EXPECT_EQ(r.bytes, c.holds);
+      ASSERT_TRUE(r.ok()) << r.error();
+      EXPECT_EQ(r.value(), c.holds);
     } else {
-      EXPECT_THAT(r.error, HasSubstr(c.path.string() + ": " + c.says));
-      EXPECT_TRUE(r.bytes.empty());
+      EXPECT_FALSE(r.ok());
+      EXPECT_THAT(r.error(), HasSubstr(c.path.string() + ": " + c.says));
     }
   }
   fs::remove_all(dir);

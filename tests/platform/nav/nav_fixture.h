@@ -84,7 +84,7 @@ inline NavMesh& test_mesh() {
     const NavLevel level = make_test_level();
     NavMeshResult built = NavMesh::build(level.geometry(), test_settings(), 2);
     if (!built) std::abort();  // build() has already logged why
-    return std::move(*built.mesh);
+    return std::move(built).value();
   }();
   return mesh;
 }

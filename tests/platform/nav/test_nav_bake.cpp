@@ -68,19 +68,19 @@ TEST_F(NavBakeTest, LoadedBakeAnswersLikeTheBuiltMesh) {
   expect.settings = built.settings();
   expect.geometry_hash = NavMesh::geometry_hash_of(test::make_test_level().geometry());
   const NavMeshResult loaded = NavMesh::load(dir / "level.navbake", expect);
-  ASSERT_TRUE(loaded) << loaded.error;
-  EXPECT_EQ(loaded.mesh->tile_count(), built.tile_count());
-  EXPECT_EQ(loaded.mesh->polygon_count(), built.polygon_count());
-  EXPECT_EQ(loaded.mesh->settings(), built.settings());
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded->tile_count(), built.tile_count());
+  EXPECT_EQ(loaded->polygon_count(), built.polygon_count());
+  EXPECT_EQ(loaded->settings(), built.settings());
 
   for (const auto& [from, to] : {std::pair{glm::vec3{20, 0, 10}, glm::vec3{20, 0, 30}},
                                  std::pair{glm::vec3{20, 0, 10}, glm::vec3{65, 0, 5}}}) {
     const NavPath a = built.calculate_path(from, to, kNavAllAreas);
-    const NavPath b = loaded.mesh->calculate_path(from, to, kNavAllAreas);
+    const NavPath b = loaded->calculate_path(from, to, kNavAllAreas);
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.corners, b.corners);
   }
-  const auto hit = loaded.mesh->sample_position({20, 0.5f, 37}, 2, kNavAllAreas);
+  const auto hit = loaded->sample_position({20, 0.5f, 37}, 2, kNavAllAreas);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->area, test::kAreaMud);
   EXPECT_FALSE(fs::exists(dir / "level.navbake.tmp")) << "the temporary file was renamed into place";
@@ -92,13 +92,13 @@ TEST_F(NavBakeTest, StaleBakeIsRefusedNamingWhatChanged) {
   other_agent.settings->agent_radius = 0.8f;
   NavMeshResult r = NavMesh::load(dir / "level.navbake", other_agent);
   EXPECT_FALSE(r);
-  EXPECT_NE(r.error.find("agent_radius 0.5, the level builds with 0.8"), std::string::npos) << r.error;
+  EXPECT_NE(r.error().find("agent_radius 0.5, the level builds with 0.8"), std::string::npos) << r.error();
 
   NavBakeExpectation edited_level;
   edited_level.geometry_hash = 42;
   r = NavMesh::load(dir / "level.navbake", edited_level);
   EXPECT_FALSE(r);
-  EXPECT_NE(r.error.find("geometry changed"), std::string::npos) << r.error;
+  EXPECT_NE(r.error().find("geometry changed"), std::string::npos) << r.error();
 }
 
 TEST_F(NavBakeTest, BrokenFilesAreRefusedWithAReason) {
@@ -145,12 +145,12 @@ TEST_F(NavBakeTest, BrokenFilesAreRefusedWithAReason) {
     if (c.resealed) reseal(bytes);
     const NavMeshResult r = NavMesh::load(write(bytes), {});
     EXPECT_FALSE(r) << c.name;
-    EXPECT_NE(r.error.find(c.says), std::string::npos) << c.name << ": " << r.error;
-    EXPECT_NE(r.error.find("edited.navbake"), std::string::npos) << c.name << ": the message names the file";
+    EXPECT_NE(r.error().find(c.says), std::string::npos) << c.name << ": " << r.error();
+    EXPECT_NE(r.error().find("edited.navbake"), std::string::npos) << c.name << ": the message names the file";
   }
   const NavMeshResult missing = NavMesh::load(dir / "nowhere.navbake");
   EXPECT_FALSE(missing);
-  EXPECT_NE(missing.error.find("cannot be read"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.error().find("cannot be read"), std::string::npos) << missing.error();
 }
 
 TEST_F(NavBakeTest, NoSingleCorruptByteCrashesLoadingOrQueries) {
@@ -166,13 +166,13 @@ TEST_F(NavBakeTest, NoSingleCorruptByteCrashesLoadingOrQueries) {
     reseal(bytes);
     const NavMeshResult r = NavMesh::load(write(bytes), {});
     if (!r) {
-      EXPECT_FALSE(r.error.empty());
+      EXPECT_FALSE(r.error().empty());
       continue;
     }
     ++loaded;
-    r.mesh->sample_position({20, 0, 10}, 5, kNavAllAreas);
-    r.mesh->calculate_path({20, 0, 10}, {20, 0, 30}, kNavAllAreas);
-    r.mesh->calculate_path({20, 0, 10}, {65, 0, 5}, kNavAllAreas);
+    r->sample_position({20, 0, 10}, 5, kNavAllAreas);
+    r->calculate_path({20, 0, 10}, {20, 0, 30}, kNavAllAreas);
+    r->calculate_path({20, 0, 10}, {65, 0, 5}, kNavAllAreas);
   }
   // Most bytes are vertex heights and links, which Detour tolerates; the test is that the
   // rest are caught.

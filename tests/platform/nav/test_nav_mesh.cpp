@@ -161,7 +161,7 @@ TEST(NavBuildTest, RejectsBrokenInputWithAReason) {
   for (const Case& c : cases) {
     const NavMeshResult result = NavMesh::build(c.geometry, c.settings, 1);
     EXPECT_FALSE(result) << c.name;
-    EXPECT_NE(result.error.find(c.says), std::string::npos) << c.name << ": " << result.error;
+    EXPECT_NE(result.error().find(c.says), std::string::npos) << c.name << ": " << result.error();
   }
 }
 
@@ -170,10 +170,10 @@ TEST(NavBuildTest, SameMeshWhateverTheThreadCount) {
   const NavMeshResult one = NavMesh::build(level.geometry(), test_settings(), 1);
   const NavMeshResult four = NavMesh::build(level.geometry(), test_settings(), 4);
   ASSERT_TRUE(one && four);
-  EXPECT_EQ(one.mesh->polygon_count(), four.mesh->polygon_count());
-  EXPECT_EQ(one.mesh->tile_count(), four.mesh->tile_count());
-  const NavPath a = one.mesh->calculate_path({20, 0, 10}, {20, 0, 30}, kNavAllAreas);
-  const NavPath b = four.mesh->calculate_path({20, 0, 10}, {20, 0, 30}, kNavAllAreas);
+  EXPECT_EQ(one->polygon_count(), four->polygon_count());
+  EXPECT_EQ(one->tile_count(), four->tile_count());
+  const NavPath a = one->calculate_path({20, 0, 10}, {20, 0, 30}, kNavAllAreas);
+  const NavPath b = four->calculate_path({20, 0, 10}, {20, 0, 30}, kNavAllAreas);
   EXPECT_EQ(a.corners, b.corners);
 }
 

@@ -94,6 +94,30 @@ TEST(PrefsTransaction, APurchaseLeftUnfinishedChangesNothing) {
   EXPECT_EQ(reopened.get_int("Gems"), 2);
 }
 
+// What a caller keeps of the store (the creatures' cut-scene flags) is stale exactly when the
+// generation moved, and a kept copy of one store is never taken for another's.
+TEST(PrefsTransaction, TheGenerationMovesWithEveryChangeAndAFailedPurchaseToo) {
+  Prefs prefs = Prefs::open_in_memory();
+  const Prefs other = Prefs::open_in_memory();
+  EXPECT_NE(prefs.generation(), other.generation());
+  const uint64_t fresh = prefs.generation();
+  EXPECT_EQ(prefs.get_int("Gold"), 0);
+  EXPECT_EQ(prefs.generation(), fresh) << "a read changes nothing";
+  prefs.set_int("Gold", 500);
+  const uint64_t written = prefs.generation();
+  EXPECT_NE(written, fresh);
+  try {
+    PrefsTransaction purchase(prefs);
+    buy(prefs, 300);
+    EXPECT_NE(prefs.generation(), written) << "a write inside a transaction reads back at once";
+    throw std::runtime_error("the frame was cut short");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(prefs.get_int("Gold"), 500);
+  EXPECT_NE(prefs.generation(), written) << "the rollback put values back: what was read inside is stale";
+  EXPECT_NE(prefs.generation(), other.generation());
+}
+
 TEST(PrefsTransaction, ANestedTransactionJoinsTheOuterOne) {
   Prefs prefs = Prefs::open_in_memory();
   Seen seen;

@@ -92,8 +92,8 @@ TEST_F(OverlayTest, ImageFillsCutThePictureAsAsked) {
     }
   }
   const TextureResult tex = renderer_->create_texture(4, 4, pixels.data(), pixels.size());
-  ASSERT_TRUE(tex.texture.valid()) << tex.error;
-  EXPECT_EQ(renderer_->texture_size(tex.texture), glm::ivec2(4, 4));
+  ASSERT_TRUE(tex.ok()) << tex.error();
+  EXPECT_EQ(renderer_->texture_size(tex.value()), glm::ivec2(4, 4));
 
   struct Case {
     const char* name;
@@ -112,7 +112,7 @@ TEST_F(OverlayTest, ImageFillsCutThePictureAsAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Image image = frame([&] {
-      renderer_->draw_image({100, 50, 100, 100}, Sprite{tex.texture}, {1, 1, 1, 1}, c.fill, c.mode);
+      renderer_->draw_image({100, 50, 100, 100}, Sprite{tex.value()}, {1, 1, 1, 1}, c.fill, c.mode);
     });
     const auto drawn = [&](int x, int y) { const glm::u8vec4 p = image.pixel(x, y); return p.r > 200 || p.b > 200; };
     EXPECT_EQ(drawn(125, 75), c.top_left);
@@ -129,7 +129,7 @@ TEST_F(OverlayTest, ImageFillsCutThePictureAsAsked) {
 
   // A sprite is a part of its texture, and the colour multiplies it.
   const Image part = frame([&] {
-    renderer_->draw_image({0, 0, 40, 40}, Sprite{tex.texture, {0, 0.5f, 1, 1}}, {0.5f, 0.5f, 0.5f, 1});
+    renderer_->draw_image({0, 0, 40, 40}, Sprite{tex.value(), {0, 0.5f, 1, 1}}, {0.5f, 0.5f, 0.5f, 1});
   });
   EXPECT_NEAR(part.pixel(20, 20).b, 128, 1);
   EXPECT_EQ(part.pixel(20, 20).r, 0);
@@ -145,13 +145,13 @@ TEST_F(OverlayTest, BadTexturesAreRefusedAndStaleOnesSkipped) {
   for (const Case c : {Case{0, 3, 0, "0x3"}, Case{2, 2, 12, "needs 16 RGBA bytes, got 12"},
                        Case{1 << 20, 1, 12, "outside"}}) {
     const TextureResult r = renderer_->create_texture(c.w, c.h, three.data(), c.bytes);
-    EXPECT_FALSE(r.texture.valid());
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
   }
   const TextureResult ok = renderer_->create_texture(1, 3, three.data(), three.size());
-  ASSERT_TRUE(ok.texture.valid());
-  renderer_->destroy_texture(ok.texture);
-  const Image image = frame([&] { renderer_->draw_image({0, 0, 50, 50}, Sprite{ok.texture}); });
+  ASSERT_TRUE(ok.ok());
+  renderer_->destroy_texture(ok.value());
+  const Image image = frame([&] { renderer_->draw_image({0, 0, 50, 50}, Sprite{ok.value()}); });
   EXPECT_EQ(renderer_->stats().dropped, 1);
   EXPECT_EQ(image.pixel(10, 10).r, 0);
 }
@@ -244,7 +244,7 @@ TEST_F(OverlayTest, ABackdropThatFillsTheFrameHidesTheScene) {
   const MeshHandle cube = upload(make_cube(1.0f, {1, 0, 0, 1}));
   std::vector<uint8_t> green(4 * 4 * 4, 255);
   for (size_t i = 0; i < green.size(); i += 4) green[i] = green[i + 2] = 0;
-  const TextureHandle backdrop = renderer_->create_texture(4, 4, green.data(), green.size()).texture;
+  const TextureHandle backdrop = renderer_->create_texture(4, 4, green.data(), green.size()).value();
   ASSERT_TRUE(backdrop.valid());
   const Rect full{0, 0, float(kWidth), float(kHeight)};
   struct Case {
@@ -317,7 +317,7 @@ TEST_F(OverlayTest, SmallPicturesShareTheAtlasAndKeepTheirEdges) {
   for (const glm::u8vec4 c : {glm::u8vec4(255, 0, 0, 255), glm::u8vec4(0, 255, 0, 255), glm::u8vec4(0, 0, 255, 255)}) {
     std::vector<uint8_t> px;
     for (int i = 0; i < 16; ++i) px.insert(px.end(), {c.r, c.g, c.b, c.a});
-    pictures.push_back(renderer_->create_texture(4, 4, px.data(), px.size()).texture);
+    pictures.push_back(renderer_->create_texture(4, 4, px.data(), px.size()).value());
     ASSERT_TRUE(pictures.back().valid());
   }
   const Image image = frame([&] {

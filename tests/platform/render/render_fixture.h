@@ -63,9 +63,9 @@ class RenderTest : public ::testing::Test {
     WindowResult w = Window::open(wc);
     // A context asked for by name (the ES run of the suite) must open; otherwise a machine
     // without OpenGL 3.3 skips.
-    if (!w.window && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error;
-    if (!w.window) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error;
-    window_ = std::move(w.window);
+    if (!w.ok() && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error();
+    if (!w.ok()) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error();
+    window_ = std::move(w.value());
     RendererConfig rc;
     rc.shadow_map_size = 1024;
     recreate(rc);
@@ -75,8 +75,8 @@ class RenderTest : public ::testing::Test {
   void recreate(const RendererConfig& config) {
     renderer_.reset();
     RendererResult r = Renderer::create(*window_, config);
-    ASSERT_TRUE(r.renderer) << r.error;
-    renderer_ = std::move(r.renderer);
+    ASSERT_TRUE(r.value()) << r.error();
+    renderer_ = std::move(r.value());
   }
 
   void TearDown() override {
@@ -94,8 +94,8 @@ class RenderTest : public ::testing::Test {
 
   MeshHandle upload(const MeshData& mesh) {
     MeshResult m = renderer_->upload_mesh(mesh);
-    EXPECT_TRUE(m.mesh.valid()) << m.error;
-    return m.mesh;
+    EXPECT_TRUE(m.ok()) << m.error();
+    return m.value();
   }
 
   std::unique_ptr<Window> window_;

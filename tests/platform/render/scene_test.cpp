@@ -169,8 +169,8 @@ TEST_F(RenderTest, BadMeshesAreRefusedWithAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MeshResult r = renderer_->upload_mesh(c.mesh);
-    EXPECT_FALSE(r.mesh.valid());
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
   }
 }
 

@@ -33,8 +33,8 @@ class TargetTest : public RenderTest {
     cube_red_ = upload(make_cube(2.0f, {0.9f, 0.05f, 0.05f, 1.0f}));
     cube_blue_ = upload(make_cube(2.0f, {0.05f, 0.1f, 0.9f, 1.0f}));
     TextureResult t = renderer_->create_render_target(kTarget, kTarget);
-    ASSERT_TRUE(t.texture.valid()) << t.error;
-    target_ = t.texture;
+    ASSERT_TRUE(t.ok()) << t.error();
+    target_ = t.value();
     map_camera_ = Camera::look_at({0, 30, 0}, {0, 0, 0}, {0, 0, -1});
     map_camera_.projection = Projection::kOrthographic;
     map_camera_.ortho_size = 8.0f;
@@ -125,7 +125,7 @@ TEST_F(TargetTest, ViewOptionsBringBackSkyFogAndAClearColour) {
 
 TEST_F(TargetTest, OnlyLiveRenderTargetsTakeAView) {
   const uint8_t white[4] = {255, 255, 255, 255};
-  const TextureHandle picture = renderer_->create_texture(1, 1, white, sizeof white).texture;
+  const TextureHandle picture = renderer_->create_texture(1, 1, white, sizeof white).value();
   EXPECT_FALSE(renderer_->is_render_target(picture));
   EXPECT_FALSE(renderer_->begin_view(picture, map_camera_)) << "a plain picture is refused";
   EXPECT_TRUE(renderer_->read_target(picture).rgba.empty());
@@ -144,8 +144,8 @@ TEST_F(TargetTest, OnlyLiveRenderTargetsTakeAView) {
 
   for (glm::ivec2 size : {glm::ivec2(0, 16), glm::ivec2(16, -1), glm::ivec2(1 << 20, 16)}) {
     const TextureResult bad = renderer_->create_render_target(size.x, size.y);
-    EXPECT_FALSE(bad.texture.valid());
-    EXPECT_NE(bad.error.find("outside"), std::string::npos) << bad.error;
+    EXPECT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().find("outside"), std::string::npos) << bad.error();
   }
 }
 

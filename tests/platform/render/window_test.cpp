@@ -45,16 +45,16 @@ TEST(WindowTest, NoDisplayFailsWithAMessage) {
   WindowConfig config;
   config.hidden = true;
   const WindowResult result = Window::open(config);
-  EXPECT_EQ(result.window, nullptr);
-  EXPECT_NE(result.error.find("display"), std::string::npos) << result.error;
+  EXPECT_FALSE(result.ok());
+  EXPECT_NE(result.error().find("display"), std::string::npos) << result.error();
 }
 
 TEST(WindowTest, NonPositiveSizeIsRefused) {
   WindowConfig config;
   config.width = 0;
   const WindowResult result = Window::open(config);
-  EXPECT_EQ(result.window, nullptr);
-  EXPECT_NE(result.error.find("0x720"), std::string::npos) << result.error;
+  EXPECT_FALSE(result.ok());
+  EXPECT_NE(result.error().find("0x720"), std::string::npos) << result.error();
 }
 
 TEST(WindowTest, HfGlPicksTheContext) {
@@ -83,20 +83,20 @@ TEST(WindowTest, HfGlPicksTheContext) {
     config.hidden = true;
     config.api = c.api;
     const WindowResult w = Window::open(config);
-    ASSERT_EQ(w.window != nullptr, c.opens) << w.error;
+    ASSERT_EQ(w.ok(), c.opens) << w.error();
     if (!c.opens) {
-      EXPECT_NE(w.error.find(c.version), std::string::npos) << w.error;
+      EXPECT_NE(w.error().find(c.version), std::string::npos) << w.error();
       continue;
     }
-    EXPECT_EQ(w.window->gles(), c.es);
-    EXPECT_NE(w.window->gl_description().find(c.version), std::string::npos) << w.window->gl_description();
+    EXPECT_EQ(w.value()->gles(), c.es);
+    EXPECT_NE(w.value()->gl_description().find(c.version), std::string::npos) << w.value()->gl_description();
     // The shaders compile in either, and a frame comes out.
-    const RendererResult r = Renderer::create(*w.window);
-    ASSERT_TRUE(r.renderer) << r.error;
-    r.renderer->begin_frame(Camera{});
-    r.renderer->draw_rect({0, 0, 8, 8}, {1, 0, 0, 1});
-    r.renderer->end_frame();
-    EXPECT_EQ(r.renderer->read_pixels().pixel(2, 2), glm::u8vec4(255, 0, 0, 255));
+    const RendererResult r = Renderer::create(*w.value());
+    ASSERT_TRUE(r.ok()) << r.error();
+    r.value()->begin_frame(Camera{});
+    r.value()->draw_rect({0, 0, 8, 8}, {1, 0, 0, 1});
+    r.value()->end_frame();
+    EXPECT_EQ(r.value()->read_pixels().pixel(2, 2), glm::u8vec4(255, 0, 0, 255));
   }
 }
 

@@ -43,14 +43,14 @@ class SceneRenderTest : public ::testing::Test {
     WindowResult w = Window::open(wc);
     // A context asked for by name (the ES run of the suite) must open; otherwise a machine
     // without OpenGL 3.3 skips.
-    if (!w.window && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error;
-    if (!w.window) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error;
-    window_ = std::move(w.window);
+    if (!w.ok() && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error();
+    if (!w.ok()) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error();
+    window_ = std::move(w.value());
     RendererConfig rc;
     rc.shadow_map_size = 1024;
     RendererResult r = Renderer::create(*window_, rc);
-    ASSERT_TRUE(r.renderer) << r.error;
-    renderer_ = std::move(r.renderer);
+    ASSERT_TRUE(r.value()) << r.error();
+    renderer_ = std::move(r.value());
     engine_ = std::make_unique<Engine>(scene_render_config());
     ui::reset();
     system_ = scene::install_render_system(*engine_, *renderer_);

@@ -54,7 +54,7 @@ bool FpsPickup::pick_up(FpsPlayer& player) {
     }
   }
   if (!taken) return false;
-  trace("pick_up", {{"object", object().path()}, {"kind", static_cast<int>(kind)}, {"amount", amount}});
+  HF_TRACE("pick_up", {{"object", object().path()}, {"kind", static_cast<int>(kind)}, {"amount", amount}});
   if (destroy_on_pick) engine().destroy(&object());
   return true;
 }
@@ -63,7 +63,7 @@ bool FpsTarget::take_hit(float damage) {
   if (broken()) return false;
   health -= damage;
   if (!broken()) return false;
-  trace("target_broken", {{"object", object().path()}});
+  HF_TRACE("target_broken", {{"object", object().path()}});
   if (destroy_when_dead) engine().destroy(&object());
   return true;
 }

@@ -233,11 +233,11 @@ float FpsPlayer::apply_damage(float damage) {
   if (invulnerable || dead() || !(damage > 0.0f)) return 0.0f;
   const float effective = std::min(damage, hitPoints);
   hitPoints -= effective;
-  trace("player_hit", {{"damage", damage}, {"hit_points", hitPoints}});
+  HF_TRACE("player_hit", {{"damage", damage}, {"hit_points", hitPoints}});
   if (fps_hooks().damage) fps_hooks().damage(damage);
   if (dead()) {
     restarting = true;
-    trace("player_died", {{"object", object().path()}});
+    HF_TRACE("player_died", {{"object", object().path()}});
   }
   return effective;
 }
@@ -246,7 +246,7 @@ float FpsPlayer::heal(float amount) {
   if (!(amount > 0.0f)) return 0.0f;
   const float before = hitPoints;
   hitPoints = std::min(maximumHitPoints, hitPoints + amount);
-  trace("player_heal", {{"amount", amount}, {"hit_points", hitPoints}});
+  HF_TRACE("player_heal", {{"amount", amount}, {"hit_points", hitPoints}});
   return hitPoints - before;
 }
 
@@ -264,7 +264,7 @@ void FpsPlayer::set_third_person(bool on) {
   third_person_ = on;
   if (SceneObject* v = third_person_view.get()) v->set_active(on);
   if (SceneObject* b = third_person_body.get()) b->set_active(on);
-  if (changed) trace("view_changed", {{"third_person", on}});
+  if (changed) HF_TRACE("view_changed", {{"third_person", on}});
 }
 
 void FpsPlayer::show_crosshair(bool shown) {

@@ -78,7 +78,7 @@ namespace fps_detail {
 
 void serve_hit(SceneObject& object, float damage, const std::string& weapon, glm::vec3 point) {
   const ObjectRef alive(&object);
-  trace("shot_hit", {{"weapon", weapon}, {"object", object.path()}, {"layer", object.layer()},
+  HF_TRACE("shot_hit", {{"weapon", weapon}, {"object", object.path()}, {"layer", object.layer()},
                      {"point", vec_json(point)}});
   for (FpsTarget* t : object.get_components<FpsTarget>()) {
     t->take_hit(damage);
@@ -123,7 +123,7 @@ bool FpsWeapons::select(int32_t position) {
   zoomed_ = false;
   reload_left_ = 0.0f;
   cooldown_ = 0.0f;
-  trace("weapon_selected", {{"position", position}, {"weapon", weapons[static_cast<size_t>(position)].name}});
+  HF_TRACE("weapon_selected", {{"position", position}, {"weapon", weapons[static_cast<size_t>(position)].name}});
   return true;
 }
 
@@ -167,7 +167,7 @@ void FpsWeapons::setup_weapon_list() {
       if (weapons[i].have) first_ = static_cast<int32_t>(i);
   }
   if (draw_on_start && first_ >= 0) select(first_);
-  trace("weapon_list", {{"carried", carried}, {"first", first_}, {"in_hand", current_}});
+  HF_TRACE("weapon_list", {{"carried", carried}, {"first", first_}, {"in_hand", current_}});
 }
 
 void FpsWeapons::on_first_run() {
@@ -181,7 +181,7 @@ void FpsWeapons::on_disabled() {
   // Put away zoomed, the view must not stay narrow for whatever camera is used next.
   reported_fov_ = normal_fov;
   if (!was_zoomed) return;
-  trace("zoom", {{"zoomed", false}, {"fov", normal_fov}});
+  HF_TRACE("zoom", {{"zoomed", false}, {"fov", normal_fov}});
   if (FpsPlayer* p = player.get(); p != nullptr && fps_hooks().field_of_view) fps_hooks().field_of_view(*p, normal_fov);
 }
 
@@ -196,7 +196,7 @@ bool FpsWeapons::reload() {
   if (w == nullptr || reloading() || w->bullets_left >= w->magazine_size || w->reserve_ammo <= 0) return false;
   reload_left_ = std::max(w->reload_seconds, 1e-6f);
   zoomed_ = false;
-  trace("reload", {{"weapon", w->name}});
+  HF_TRACE("reload", {{"weapon", w->name}});
   play_effect(reload_sound);
   return true;
 }
@@ -222,7 +222,7 @@ bool FpsWeapons::fire() {
   --w->bullets_left;
   cooldown_ = 1.0f / std::max(w->fire_rate, 1e-3f);
   ++shots_fired_;
-  trace("shot", {{"weapon", w->name}, {"position", current_}, {"bullets_left", w->bullets_left},
+  HF_TRACE("shot", {{"weapon", w->name}, {"position", current_}, {"bullets_left", w->bullets_left},
                  {"reserve", w->reserve_ammo}});
   play_effect(w->shot_sound);
   const glm::vec3 origin = p->eye_position();
@@ -277,7 +277,7 @@ void FpsWeapons::on_frame() {
   // between frames (a picker button) ends the zoom too, and the view must follow it.
   const float last = reported_fov_ >= 0.0f ? reported_fov_ : normal_fov;
   if (p != nullptr && field_of_view() != last) {
-    trace("zoom", {{"zoomed", zoomed_}, {"fov", field_of_view()}});
+    HF_TRACE("zoom", {{"zoomed", zoomed_}, {"fov", field_of_view()}});
     if (fps_hooks().field_of_view) fps_hooks().field_of_view(*p, field_of_view());
   }
   reported_fov_ = field_of_view();

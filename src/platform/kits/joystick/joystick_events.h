@@ -1,5 +1,5 @@
 #pragma once
-// The joystick kit's global events (an observer list shared by every stick): each enabled
+// The joystick kit's global events (two hf::Signals shared by every stick): each enabled
 // stick raises "moved" every frame its axis pair is off centre, and "move ended" once when it
 // comes back to centre, is let go or is switched off. Handlers say which stick by its name.
 //
@@ -13,6 +13,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/signal.h"
+
 namespace hf::joystick {
 
 /// What a stick reports.
@@ -23,7 +25,7 @@ struct JoystickMove {
 
 using JoystickHandler = std::function<void(const JoystickMove&)>;
 /// Names one subscription; 0 is never handed out, so a zero id is "not subscribed".
-using SubscriptionId = int;
+using SubscriptionId = SignalId;
 
 SubscriptionId subscribe_move(JoystickHandler handler);
 SubscriptionId subscribe_move_end(JoystickHandler handler);

@@ -34,24 +34,20 @@ std::optional<std::string_view> LanguageData::find(std::string_view key) const {
 
 LanguageDataResult parse_language_data(std::string_view json_text, std::string culture_code,
                                        const std::string& source) {
-  LanguageDataResult result;
   nlohmann::json j;
   if (std::string error = parse_json(json_text, source, j); !error.empty()) {
-    result.error = std::move(error);
-    return result;
+    return LanguageDataResult::failure(std::move(error));
   }
   if (!j.is_object()) {
-    result.error = fmt::format("{}: expected an object of \"key\": \"text\" pairs, found {}", source,
-                               j.type_name());
-    return result;
+    return LanguageDataResult::failure(fmt::format("{}: expected an object of \"key\": \"text\" pairs, found {}", source,
+                               j.type_name()));
   }
   TextMap texts;
   texts.reserve(j.size());
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (!it.value().is_string()) {
-      result.error = fmt::format("{}: key \"{}\": expected a text, found {}", source, it.key(),
-                                 it.value().type_name());
-      return result;
+      return LanguageDataResult::failure(fmt::format("{}: key \"{}\": expected a text, found {}", source, it.key(),
+                                 it.value().type_name()));
     }
     const std::string& text = it.value().get_ref<const std::string&>();
     // The parser has checked the UTF-8: every byte that does not continue a character starts one.
@@ -59,25 +55,21 @@ LanguageDataResult parse_language_data(std::string_view json_text, std::string c
       return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
     if (chars > kMaxTextValueChars) {
-      result.error = fmt::format("{}: key \"{}\": a text of {} characters, more than the {} a label may have",
-                                 source, it.key(), chars, kMaxTextValueChars);
-      return result;
+      return LanguageDataResult::failure(fmt::format("{}: key \"{}\": a text of {} characters, more than the {} a label may have",
+                                 source, it.key(), chars, kMaxTextValueChars));
     }
     texts.emplace(it.key(), it.value().get<std::string>());
   }
-  result.data.emplace(std::move(culture_code), std::move(texts));
-  return result;
+  return LanguageData(std::move(culture_code), std::move(texts));
 }
 
 LanguageDataResult load_language_data(const std::filesystem::path& folder, std::string culture_code) {
   const std::filesystem::path file = folder / (culture_code + ".json");
   DataFileRead read = read_data_file(file, kMaxTextTableBytes);
-  if (!read.error.empty()) {
-    LanguageDataResult result;
-    result.error = fmt::format("{} (no text table for language \"{}\")", read.error, culture_code);
-    return result;
+  if (!read.ok()) {
+    return LanguageDataResult::failure(fmt::format("{} (no text table for language \"{}\")", read.error(), culture_code));
   }
-  return parse_language_data(read.bytes, std::move(culture_code), file.string());
+  return parse_language_data(read.value(), std::move(culture_code), file.string());
 }
 
 Localisation::Localisation() {
@@ -118,12 +110,12 @@ const LanguageData* Localisation::table_for(std::string_view code) {
   // A broken table is reported once, not on every label that asks.
   if (unreadable_.contains(code)) return nullptr;
   LanguageDataResult loaded = load_language_data(folder(), std::string(code));
-  if (!loaded.data) {
-    spdlog::error("localisation: {}", loaded.error);
+  if (!loaded.ok()) {
+    spdlog::error("localisation: {}", loaded.error());
     unreadable_.emplace(code);
     return nullptr;
   }
-  auto table = std::make_unique<LanguageData>(std::move(*loaded.data));
+  auto table = std::make_unique<LanguageData>(std::move(loaded).value());
   const LanguageData* raw = table.get();
   tables_.emplace(std::string(code), std::move(table));
   return raw;

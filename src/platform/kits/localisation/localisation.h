@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/status.h"
+
 namespace hf {
 
 /// The language the kit starts in, before anyone asks for another one.
@@ -52,10 +54,8 @@ class LanguageData {
   TextMap texts_;
 };
 
-struct LanguageDataResult {
-  std::optional<LanguageData> data;  ///< Set on success.
-  std::string error;                 ///< Names the file and what was wrong; empty on success.
-};
+/// A text table, or an error naming the file and what was wrong.
+using LanguageDataResult = Result<LanguageData>;
 
 /// Longest text a table may hold for one key, characters (code points): as many as the renderer
 /// draws in one label. The longest shipped text is under a hundred; a label thousands of

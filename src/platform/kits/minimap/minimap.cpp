@@ -113,16 +113,15 @@ glm::vec2 Minimap::to_map(glm::vec3 world) const {
 void Minimap::blips(std::vector<glm::vec2>& out) const {
   out.clear();
   if (target() == nullptr) return;
-  for (SceneObject* o : engine().find_with_tag(blip_tag)) {
+  engine().for_each_with_tag(blip_tag, [&](const SceneObject& o) {
     // A tagged object inside another tagged one is a part of it (a leg, a hit zone), not a
     // second enemy. Tagged objects may sit anywhere in a level's hierarchy (a soldier on its
     // post inside the level's world), so depth alone decides nothing.
-    bool part = false;
-    for (const SceneObject* up = o->parent(); up != nullptr && !part; up = up->parent()) part = up->tag() == blip_tag;
-    if (part) continue;
-    const glm::vec2 p = to_map(o->transform().position());
+    for (const SceneObject* up = o.parent(); up != nullptr; up = up->parent())
+      if (up->tag() == blip_tag) return;
+    const glm::vec2 p = to_map(o.transform().position());
     if (glm::length(p) <= 1.0f) out.push_back(p);
-  }
+  });
 }
 
 void Minimap::on_created() {

@@ -168,7 +168,7 @@ TEST_F(Car, TheEngineRevsWithTheSpeedAndTicksOverWhenNobodyDrives) {
   services().audio = &audio;
   car->set_active(false);
   auto* engine_sound = car->add_component<AudioSource>();
-  engine_sound->clip = AudioClipRef{"engine", AudioClip::from_samples("engine", std::vector<int16_t>(800), 4000, 1).clip};
+  engine_sound->clip = AudioClipRef{"engine", AudioClip::from_samples("engine", std::vector<int16_t>(800), 4000, 1).value()};
   engine_sound->loop = engine_sound->play_on_awake = true;
   car->set_active(true);
   step(30);

@@ -101,21 +101,21 @@ TEST(LanguageData, RefusesAnythingButAnObjectOfTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     const LanguageDataResult r = parse_language_data(c.json, "xx", "mem/xx.json");
-    EXPECT_FALSE(r.data.has_value());
-    EXPECT_NE(r.error.find("mem/xx.json"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("mem/xx.json"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(c.says), std::string::npos) << r.error();
   }
   // A label tens of thousands of characters long took seconds a frame to draw.
   const std::string long_label = R"({"key_play": ")" + std::string(50000, 'W') + R"("})";
   const LanguageDataResult too_long = parse_language_data(long_label, "xx", "mem/xx.json");
-  EXPECT_FALSE(too_long.data.has_value());
-  EXPECT_NE(too_long.error.find("key \"key_play\": a text of 50000 characters, more than the 2048"), std::string::npos)
-      << too_long.error;
+  EXPECT_FALSE(too_long.ok());
+  EXPECT_NE(too_long.error().find("key \"key_play\": a text of 50000 characters, more than the 2048"), std::string::npos)
+      << too_long.error();
 
   const LanguageDataResult ok = parse_language_data(R"({"k": "v"})", "xx", "mem/xx.json");
-  ASSERT_TRUE(ok.data.has_value()) << ok.error;
-  EXPECT_EQ(ok.data->find("k"), "v");
-  EXPECT_FALSE(ok.data->find("missing").has_value());
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_EQ(ok->find("k"), "v");
+  EXPECT_FALSE(ok->find("missing").has_value());
 }
 
 TEST_F(KitTest, CreatingTheKitSetsTheTimeScaleToOne) {
