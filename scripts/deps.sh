@@ -18,6 +18,8 @@ HF_PACKAGES=(
   clang-14 libclang-rt-14-dev lld-14
   # software GL, a virtual display and the fonts every script of the game needs
   xvfb xauth libgl1-mesa-dri libglx-mesa0 fonts-noto-core fonts-noto-cjk
+  # scripts/screenshots stores its pictures in fewer colours
+  pngquant
 )
 
 hf_install_deps() {

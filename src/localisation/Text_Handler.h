@@ -47,8 +47,10 @@ class Text_Handler : public hf::Component {
     mission_unlocked = 78, weapon_bought = 79, not_enough_coins_to_buy = 80, watch_video_reward = 81,
     videos_unavailable_here = 82, reward_coins_one = 83, reward_coins_other = 84, reward_gems_one = 85,
     reward_gems_other = 86, reward_medikit_one = 87, reward_medikit_other = 88, default_language = 89,
+    owned = 90, stat_damage = 91, stat_fire_rate = 92, stat_magazine = 93, stat_zoom = 94, stat_per_second = 95,
+    stat_magnification = 96,
   };
-  static constexpr int32_t kTextNameCount = 90;
+  static constexpr int32_t kTextNameCount = 97;
 
   Text_Name txt_Name = Text_Name::congratsh;  ///< Which text; its key is "key_" + the value's name.
   int32_t ref_font_ID = 0;  ///< Index into UI_Theme's fonts; reset to 0 when out of range.
@@ -131,7 +133,9 @@ HF_ENUM_NAMES(Text_Handler::Text_Name, {"congratsh", 0}, {"congratsd", 1}, {"fai
               {"mission_unlocked", 78}, {"weapon_bought", 79}, {"not_enough_coins_to_buy", 80},
               {"watch_video_reward", 81}, {"videos_unavailable_here", 82}, {"reward_coins_one", 83},
               {"reward_coins_other", 84}, {"reward_gems_one", 85}, {"reward_gems_other", 86},
-              {"reward_medikit_one", 87}, {"reward_medikit_other", 88}, {"default_language", 89});
+              {"reward_medikit_one", 87}, {"reward_medikit_other", 88}, {"default_language", 89},
+              {"owned", 90}, {"stat_damage", 91}, {"stat_fire_rate", 92}, {"stat_magazine", 93}, {"stat_zoom", 94},
+              {"stat_per_second", 95}, {"stat_magnification", 96});
 
 HF_ENUM_NAMES(Buttons_Handler::Buttons_Name, {"none", 0}, {"play", 1}, {"more", 2}, {"rate", 3},
               {"free", 4}, {"setting", 5}, {"medikit", 6}, {"weapons", 7}, {"back", 8}, {"yes", 9},

@@ -1,5 +1,10 @@
 #include "store/Store_Selection_Handler.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
@@ -18,6 +23,27 @@ namespace {
 void fit_to_picture(hf::ui::Image& image) {
   if (hf::ui::sprite_size(image.sprite)) image.set_native_size();
 }
+
+// How many times a weapon's zoom magnifies: the ratio of the view's half-angle tangents, as a
+// scope's power is measured.
+float magnification(const WeaponRow& w) {
+  return std::tan(glm::radians(kUnzoomedFov * 0.5f)) / std::tan(glm::radians(std::max(w.zoom_fov, 1.0f) * 0.5f));
+}
+
+// A weapon's four figures, the numbers its bars are measured by.
+std::array<float, Store_Selection_Handler::kStatCount> stats_of(const WeaponRow& w) {
+  return {w.damage, w.fire_rate, static_cast<float>(w.magazine), magnification(w)};
+}
+
+// The best of each figure in the table: a full bar.
+std::array<float, Store_Selection_Handler::kStatCount> best_stats() {
+  std::array<float, Store_Selection_Handler::kStatCount> best{};
+  for (const WeaponRow& w : kWeaponTable) {
+    const auto s = stats_of(w);
+    for (size_t i = 0; i < best.size(); ++i) best[i] = std::max(best[i], s[i]);
+  }
+  return best;
+}
 }  // namespace
 
 void Store_Selection_Handler::weapons_Details::reflect(hf::Reflect<weapons_Details>& r) {
@@ -25,7 +51,9 @@ void Store_Selection_Handler::weapons_Details::reflect(hf::Reflect<weapons_Detai
       .field("ref_weapon_id", &weapons_Details::ref_weapon_id)
       .field("ref_price", &weapons_Details::ref_price)
       .field("ref_weapon_sprite", &weapons_Details::ref_weapon_sprite)
-      .field("ref_weapon_image", &weapons_Details::ref_weapon_image);
+      .field("ref_weapon_image", &weapons_Details::ref_weapon_image)
+      .field("ref_status", &weapons_Details::ref_status)
+      .field("ref_price_tag", &weapons_Details::ref_price_tag);
 }
 
 void Store_Selection_Handler::Medikit_Details::reflect(hf::Reflect<Medikit_Details>& r) {
@@ -48,6 +76,9 @@ void Store_Selection_Handler::reflect(hf::Reflect<Store_Selection_Handler>& r) {
       .field("ref_buy_Popup", &Store_Selection_Handler::ref_buy_Popup)
       .field("ref_fail_buy_Popup", &Store_Selection_Handler::ref_fail_buy_Popup)
       .field("ref_comp_buy_Popup", &Store_Selection_Handler::ref_comp_buy_Popup)
+      .field("ref_stats", &Store_Selection_Handler::ref_stats)
+      .field("ref_stat_bars", &Store_Selection_Handler::ref_stat_bars)
+      .field("ref_stat_values", &Store_Selection_Handler::ref_stat_values)
       .method("Clicks_Handler", &Store_Selection_Handler::Clicks_Handler)
       .method("Click_weapon", &Store_Selection_Handler::Click_weapon)
       .method("click_Medikit", &Store_Selection_Handler::click_Medikit)
@@ -115,6 +146,43 @@ void Store_Selection_Handler::click_Weapon_Effect() {
   for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i)
     colour_weapon(i, weapon_owned(i) ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
   colour_weapon(temp_weapon_no, Menu_Helpers::kTileGrey);
+  show_statuses();
+}
+
+void Store_Selection_Handler::show_statuses() {
+  // The level starts with the chosen weapon when it is owned (Player_Kit_Hooks::first_weapon).
+  const int32_t chosen = Game_Controller::Instance().active_weapon_no - 1;
+  for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i) {
+    const weapons_Details& w = ref_weapons_Details[static_cast<size_t>(i)];
+    const bool owned = weapon_owned(i);
+    Menu_Helpers::set_active(w.ref_price_tag, !owned);
+    hf::ui::Text* status = w.ref_status.get();
+    if (status == nullptr) continue;
+    if (owned)
+      Menu_Helpers::show_name(status, i == chosen ? "equipped" : "owned");
+    else
+      status->set_text(std::to_string(w.ref_price));
+  }
+}
+
+void Store_Selection_Handler::show_stats(int32_t weapon_no) {
+  const WeaponRow* row = weapon_at(weapon_no);
+  if (row == nullptr) return;
+  const auto stats = stats_of(*row);
+  static const auto best = best_stats();
+  for (size_t i = 0; i < kStatCount && i < ref_stat_bars.size(); ++i)
+    if (hf::ui::Image* bar = ref_stat_bars[i].get()) bar->set_fill_amount(best[i] > 0.0f ? stats[i] / best[i] : 0.0f);
+  const std::string figures[kStatCount] = {fmt::format("{:.0f}", row->damage), fmt::format("{:g}", row->fire_rate),
+                                           std::to_string(row->magazine), fmt::format("{:.1f}", stats[3])};
+  const char* formats[kStatCount] = {"", "stat_per_second", "", "stat_magnification"};
+  for (size_t i = 0; i < kStatCount && i < ref_stat_values.size(); ++i) {
+    hf::ui::Text* value = ref_stat_values[i].get();
+    if (value == nullptr) continue;
+    if (*formats[i] != '\0')
+      Menu_Helpers::show_name(value, formats[i], figures[i]);
+    else
+      value->set_text(figures[i]);
+  }
 }
 
 void Store_Selection_Handler::Clicks_Handler(std::string Btn_name) {
@@ -125,8 +193,10 @@ void Store_Selection_Handler::Clicks_Handler(std::string Btn_name) {
     Click_weapon(0);
     if (hf::ui::Image* image = Object_Image.get()) fit_to_picture(*image);
     Menu_Helpers::set_active(Buy_Objects, false);
+    Menu_Helpers::set_active(ref_stats, true);
   } else if (Btn_name == "Medikit") {
     isweaponactive = false;
+    Menu_Helpers::set_active(ref_stats, false);
     click_Medikit(0);
     Menu_Helpers::set_active(Buy_Objects, true);
     Menu_Helpers::set_active(Continue_Btn, false);
@@ -139,6 +209,7 @@ void Store_Selection_Handler::Click_weapon(int32_t weapon_no) {
   const weapons_Details& weapon = ref_weapons_Details[static_cast<size_t>(weapon_no)];
   Game_Controller::Instance().active_weapon_no = weapon_no + 1;
   show_detail(weapon.ref_weapon_name, weapon.ref_weapon_sprite);
+  show_stats(weapon_no);
   temp_weapon_no = weapon.ref_weapon_id;
   if (weapon_owned(weapon_no)) {
     colour_weapon(weapon_no, Menu_Helpers::kTileWhite);

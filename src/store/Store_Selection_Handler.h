@@ -21,6 +21,10 @@ class Store_Selection_Handler : public hf::Component {
     int32_t ref_price = 0;        ///< Gold the browser's Buy charges. [Limit: >= 0]
     std::string ref_weapon_sprite;
     hf::Ref<hf::ui::Image> ref_weapon_image;  ///< The weapon's tile.
+    /// Under the tile: the price while the weapon is not owned, then "Owned", or "Equipped" for
+    /// the one chosen to start the level with. Optional.
+    hf::Ref<hf::ui::Text> ref_status;
+    hf::ObjectRef ref_price_tag;  ///< Shown beside a price (its coin), hidden once owned. Optional.
     static void reflect(hf::Reflect<weapons_Details>& r);
   };
   struct Medikit_Details {
@@ -48,6 +52,13 @@ class Store_Selection_Handler : public hf::Component {
   hf::ObjectRef ref_buy_Popup;
   hf::ObjectRef ref_fail_buy_Popup;
   hf::ObjectRef ref_comp_buy_Popup;
+  /// The chosen weapon's figures under its picture, shown for weapons and hidden for medikits.
+  /// Bars and values come in the order of kStatCount: damage, fire rate, magazine, zoom; a bar
+  /// is filled by the weapon's share of the best in the weapon table. All optional.
+  hf::ObjectRef ref_stats;
+  std::vector<hf::Ref<hf::ui::Image>> ref_stat_bars;
+  std::vector<hf::Ref<hf::ui::Text>> ref_stat_values;
+  static constexpr size_t kStatCount = 4;
 
   /// "Weapon" or "Medikit": which list the browser shows.
   void Clicks_Handler(std::string Btn_name);
@@ -72,5 +83,7 @@ class Store_Selection_Handler : public hf::Component {
   void colour_weapon(int32_t index, const glm::vec4& colour);
   void colour_medikit(int32_t index, const glm::vec4& colour);
   void show_detail(const std::string& name, const std::string& sprite);
+  void show_statuses();
+  void show_stats(int32_t weapon_no);
   bool play_flow() const;
 };

@@ -45,6 +45,11 @@ inline constexpr std::array<WeaponRow, 10> kWeaponTable{{
 
 inline constexpr int32_t kWeaponCount = static_cast<int32_t>(kWeaponTable.size());
 
+/// The vertical field of view of every level while not zoomed, degrees: the shooter's
+/// normal_fov that tools/levelgen writes. A weapon's zoom magnifies by how much narrower its
+/// zoom_fov is.
+inline constexpr float kUnzoomedFov = 60.0f;
+
 /// The row at `position`, or null outside the table.
 constexpr const WeaponRow* weapon_at(int32_t position) {
   return position >= 0 && position < kWeaponCount ? &kWeaponTable[static_cast<size_t>(position)] : nullptr;

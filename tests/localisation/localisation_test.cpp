@@ -115,14 +115,14 @@ TEST(LanguageTables, EveryTableHoldsEveryKeyAndNothingElse) {
   std::set<std::string> keys;
   for (const auto& [name, value] : EnumNames<TextName>::names()) keys.insert("key_" + name);
   for (const auto& [name, value] : EnumNames<ButtonName>::names()) keys.insert("key_" + name);
-  ASSERT_EQ(keys.size(), 123u) << "90 label and 38 button names, 5 of them shared";
+  ASSERT_EQ(keys.size(), 130u) << "97 label and 38 button names, 5 of them shared";
   // The HUD writes a few texts by key itself: the goal of each hunt, the level won, the reasons
   // a level is lost.
   for (int32_t animal = 0; !LevelBanner::goal_key(animal).empty(); ++animal)
     keys.insert(std::string(LevelBanner::goal_key(animal)));
   keys.insert(LevelBanner::kClearKey);
   for (const char* reason : {"time", "health", "called"}) keys.insert(std::string(UIController::fail_reason_key(reason)));
-  ASSERT_EQ(keys.size(), 123u + 11u + 1u + 2u) << "eleven goals, the level won, two new reasons (and faild)";
+  ASSERT_EQ(keys.size(), 130u + 11u + 1u + 2u) << "eleven goals, the level won, two new reasons (and faild)";
 
   const LanguageDataResult english = load_language_data(shipped_locales(), "en");
   ASSERT_TRUE(english.ok()) << english.error();

@@ -31,6 +31,13 @@ constexpr glm::vec2 kBottomRight{1.0f, 1.0f};
 constexpr uint32_t kPanelInk = 0x1E2A1E;
 constexpr uint32_t kGold = 0xF2C14E;
 
+// The HUD's look, the same pictures as the menus' (assets/sprites, nine-sliced where they
+// stretch): raised rounded buttons, round thumb controls, wells behind the counters.
+constexpr uint32_t kControlTint = 0x4A5A42;   // the on-screen controls over the world
+constexpr uint32_t kPanelGold = 0xE9A93C;     // a panel's buttons, as in the menus
+constexpr uint32_t kPanelGreen = 0x6FA843;    // a panel's first choice
+constexpr uint32_t kDarkCaption = 0x2A1A08;   // captions on gold
+
 const std::string kUi = paths::kGameUi;
 
 // A flat rectangle.
@@ -41,21 +48,33 @@ J panel_image(J& o, uint32_t rgb, float alpha = 1.0f, bool catches_touches = tru
 
 // A button with a caption, calling `bindings` on click.
 J button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
-         J on_click, uint32_t rgb = 0x3B4A32, float font = 22.0f) {
+         J on_click, uint32_t rgb = kControlTint, float font = 22.0f, uint32_t caption_rgb = 0xFFFFFF) {
   J o = widget(name, anchor, anchor, pos, size);
-  panel_image(o, rgb, 0.85f);
-  component(o, "Button", J{{"on_click", std::move(on_click)}});
-  child(o, label("Caption", caption, font));
+  component(o, "Image", J{{"sprite", "ui_button"}, {"color", colour(rgb, rgb == kControlTint ? 0.9f : 1.0f)}});
+  component(o, "Button", J{{"on_click", std::move(on_click)}, {"pressed_sprite", "ui_button_pressed"}});
+  child(o, label("Caption", caption, font, caption_rgb));
   return o;
 }
 
+// A panel's button: gold with a dark caption, or green for the choice the panel leads to.
+J panel_button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
+               J on_click, bool first_choice, float font = 24.0f) {
+  return button(name, anchor, pos, size, caption, std::move(on_click), first_choice ? kPanelGreen : kPanelGold, font,
+                first_choice ? 0xFFFFFF : kDarkCaption);
+}
+
 // A hold-down button: press and release bindings (the shooter controls are one-frame pulses).
+// Round, as a thumb finds it without looking.
 J hold_button(std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
-              J on_down, J on_up, uint32_t rgb = 0x3B4A32, float font = 20.0f) {
+              J on_down, J on_up, uint32_t rgb = 0x8A9A80, float font = 20.0f) {
   J o = widget(name, anchor, anchor, pos, size);
-  panel_image(o, rgb, 0.75f);
-  component(o, "Button", J{{"on_down", std::move(on_down)}, {"on_up", std::move(on_up)}});
-  child(o, label("Caption", caption, font));
+  component(o, "Image", J{{"sprite", "hud_round"}, {"color", colour(rgb)}});
+  component(o, "Button", J{{"on_down", std::move(on_down)}, {"on_up", std::move(on_up)}, {"pressed_sprite", "hud_round_pressed"}});
+  // The caption keeps inside the circle: its box is the circle's middle, not the square's.
+  J cap = label("Caption", caption, font);
+  cap["components"][0]["fields"] = stretch(std::min(size.x, size.y) * 0.12f);
+  cap["components"][1]["fields"]["overflow"] = "shrink";
+  child(o, std::move(cap));
   return o;
 }
 
@@ -100,11 +119,13 @@ J full_screen(std::string_view name, uint32_t rgb, float alpha) {
   return o;
 }
 
+// A round touch stick with its knob; it stays under the left thumb in every language.
 J stick(std::string_view name, std::string_view joystick, const std::string& path, glm::vec2 pos, float side) {
   J o = widget(name, kBottomLeft, kBottomLeft, pos, {side, side});
-  panel_image(o, 0x000000, 0.28f);
-  J thumb = widget("Thumb", kCentre, kCentre, {0.0f, 0.0f}, {side * 0.42f, side * 0.42f});
-  panel_image(thumb, 0xFFFFFF, 0.55f, false);
+  o["components"][0]["fields"]["keep_left_to_right"] = true;
+  component(o, "Image", J{{"sprite", "stick_base"}, {"raycast_target", true}});
+  J thumb = widget("Thumb", kCentre, kCentre, {0.0f, 0.0f}, {side * 0.46f, side * 0.46f});
+  component(thumb, "Image", J{{"sprite", "stick_knob"}, {"raycast_target", false}});
   child(o, std::move(thumb));
   component(o, "VirtualJoystick",
             J{{"joystick_name", std::string(joystick)}, {"dead_zone", 0.12}, {"thumb", path + "/Thumb"}});
@@ -171,6 +192,13 @@ J counter(std::string_view name, glm::vec2 anchor, glm::vec2 pos, float width, s
           std::string_view text, float font, uint32_t rgb = 0xFFFFFF) {
   constexpr float kIcon = 32.0f, kGap = 6.0f;
   J o = widget(name, anchor, anchor, pos, {kIcon + kGap + width, kIcon});
+  // A dark well under the figure keeps it readable over a bright sky.
+  J well = object("Well");
+  component(well, "UIRect", J{{"anchor_min", vec(glm::vec2(0.0f))}, {"anchor_max", vec(glm::vec2(1.0f))},
+                              {"pivot", vec(glm::vec2(0.5f))}, {"anchored_position", vec(glm::vec2(2.0f, 0.0f))},
+                              {"size_delta", vec(glm::vec2(12.0f, 2.0f))}});
+  component(well, "Image", J{{"sprite", "ui_inset"}, {"raycast_target", false}});
+  child(o, std::move(well));
   child(o, picture("Icon", kLeft, {0.0f, 0.0f}, {kIcon, kIcon}, icon, icon_rgb));
   J value = widget("Value", kLeft, kLeft, {kIcon + kGap, 0.0f}, {width, kIcon});
   component(value, "Text", J{{"text", std::string(text)}, {"font_size", font}, {"color", colour(rgb)},
@@ -207,10 +235,12 @@ J weapon_picker() {
     buttons.push_back(p + "/" + name);
     child(o, std::move(b));
   }
-  child(o, button("Back", kLeft, {0.0f, 0.0f}, {54.0f, 76.0f}, "<",
-                  J::array({call(p, "Change_Weapons_Button", "Back_button")}), 0x2E3A2E, 30.0f));
-  child(o, button("Next", kRight, {0.0f, 0.0f}, {54.0f, 76.0f}, ">",
-                  J::array({call(p, "Change_Weapons_Button", "Next_button")}), 0x2E3A2E, 30.0f));
+  for (const auto& [name, anchor, icon, method] : {std::tuple{"Back", kLeft, "icon_prev", "Back_button"},
+                                                   std::tuple{"Next", kRight, "icon_next", "Next_button"}}) {
+    J arrow = button(name, anchor, {0.0f, 0.0f}, {54.0f, 76.0f}, "", J::array({call(p, "Change_Weapons_Button", method)}));
+    child(arrow, picture("Icon", kCentre, {0.0f, 0.0f}, {34.0f, 34.0f}, icon));
+    child(o, std::move(arrow));
+  }
   component(o, "Change_Weapons_Button", J{{"weapons_Buttons", std::move(buttons)}, {"ref_weapons", paths::kWeapons}});
   return o;
 }
@@ -223,27 +253,32 @@ J gameplay_widgets() {
 
   // Health and medical kits, top left.
   J back = widget("HealthBack", kTopLeft, kTopLeft, {20.0f, 18.0f}, {300.0f, 28.0f});
-  panel_image(back, 0x000000, 0.55f, false);
+  component(back, "Image", J{{"sprite", "ui_inset"}, {"raycast_target", false}});
   J bar = object("HealthBar");
   component(bar, "UIRect", stretch(3.0f));
-  component(bar, "Image", J{{"color", colour(0x00FF00)}, {"fill_amount", 1.0}, {"raycast_target", false}});
+  component(bar, "Image", J{{"sprite", "ui_bar"}, {"color", colour(0x00FF00)}, {"fill_amount", 1.0}, {"raycast_target", false}});
   child(back, std::move(bar));
   child(root, std::move(back));
   child(root, counter("MedKits", kTopLeft, {330.0f, 16.0f}, 50.0f, "medikit_icon", 0xFFFFFF, "1", 22.0f));
   // The time bonus is asked for first, while the bar still shows the hurt it is paid for; then
   // the kit heals and spends the medical kit.
-  child(root, captioned(button("Heal", kTopLeft, {20.0f, 54.0f}, {120.0f, 46.0f}, "+ HEAL",
-                               J::array({call(kUi, "UIController", "consume_Health"),
-                                         call(paths::kHud, "UI_Controller", "consume_Health")}),
-                               0x7A2E2E),
-                        "heal"));
+  J heal = captioned(button("Heal", kTopLeft, {20.0f, 54.0f}, {140.0f, 46.0f}, "+ HEAL",
+                            J::array({call(kUi, "UIController", "consume_Health"),
+                                      call(paths::kHud, "UI_Controller", "consume_Health")}),
+                            0xB8483A),
+                     "heal");
+  heal["children"][0]["components"][0]["fields"] = stretch(0.0f);
+  heal["children"][0]["components"][0]["fields"]["anchored_position"] = vec(glm::vec2(18.0f, 0.0f));
+  heal["children"][0]["components"][0]["fields"]["size_delta"] = vec(glm::vec2(-44.0f, -4.0f));
+  child(heal, picture("Icon", kLeft, {8.0f, 0.0f}, {30.0f, 30.0f}, "medikit_icon"));
+  child(root, std::move(heal));
 
   // Time, score and the kill count, top middle and top right.
   child(root, counter("RemainingTime", kTop, {0.0f, 14.0f}, 96.0f, "icon_clock", 0xFFFFFF, "", 36.0f));
-  child(root, button("Pause", kTopRight, {-20.0f, 14.0f}, {70.0f, 56.0f}, "II", ui_click("Pause"), 0x2E3A2E, 28.0f));
+  child(root, button("Pause", kTopRight, {-20.0f, 14.0f}, {64.0f, 56.0f}, "II", ui_click("Pause"), kControlTint, 26.0f));
   child(root, counter("EnemiesLeft", kTopRight, {-104.0f, 12.0f}, 72.0f, "icon_kills", 0xFFFFFF, "", 24.0f));
-  child(root, counter("Score", kTopRight, {-104.0f, 44.0f}, 72.0f, "coin", kGold, "0", 22.0f, kGold));
-  J map = widget("Minimap", kTopRight, kTopRight, {-20.0f, 80.0f}, {150.0f, 150.0f});
+  child(root, counter("Score", kTopRight, {-104.0f, 48.0f}, 72.0f, "coin", kGold, "0", 22.0f, kGold));
+  J map = widget("Minimap", kTopRight, kTopRight, {-20.0f, 88.0f}, {150.0f, 150.0f});
   // The dark panel frames the map picture the Minimap draws inside it (and shows beyond the
   // level's edge); the picture is redrawn every other frame, the blips every frame.
   panel_image(map, 0x0B1A0B, 0.85f, false);
@@ -258,61 +293,72 @@ J gameplay_widgets() {
   child(root, std::move(pop_time));
 
   // Driving: pedals on the right, the wheel (or left and right buttons) on the left.
+  // The driving and shooting controls keep their side in every language: hands do not change
+  // with the language the captions are in.
   J car = object("CarButtons");
   component(car, "UIRect", stretch());
+  car["components"][0]["fields"]["keep_left_to_right"] = true;
   auto pedal = [](std::string_view name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, std::string_view caption,
                   std::string_view kind) {
     J o = widget(name, anchor, anchor, pos, size);
-    panel_image(o, 0x3B4A32, 0.75f);
+    component(o, "Image", J{{"sprite", "ui_button"}, {"color", colour(kControlTint, 0.85f)}});
     component(o, "CarPedal", J{{"kind", std::string(kind)}});
-    child(o, label("Caption", caption, 22.0f));
+    J cap = label("Caption", caption, 22.0f);
+    cap["components"][1]["fields"]["overflow"] = "shrink";
+    child(o, std::move(cap));
     return o;
   };
   child(car, captioned(pedal("Accelerate", kBottomRight, {-30.0f, -30.0f}, {130.0f, 160.0f}, "GAS", "accelerate"), "gas"));
   child(car, captioned(pedal("Brake", kBottomRight, {-180.0f, -30.0f}, {120.0f, 110.0f}, "BRAKE", "brake"), "brake"));
-  child(car, pedal("Left", kLeft, {24.0f, 30.0f}, {100.0f, 100.0f}, "<", "left"));
-  child(car, pedal("Right", kLeft, {134.0f, 30.0f}, {100.0f, 100.0f}, ">", "right"));
+  for (const auto& [name, x, icon, kind] :
+       {std::tuple{"Left", 24.0f, "icon_prev", "left"}, std::tuple{"Right", 134.0f, "icon_next", "right"}}) {
+    J p = pedal(name, kLeft, {x, 30.0f}, {100.0f, 100.0f}, "", kind);
+    child(p, picture("Icon", kCentre, {0.0f, 0.0f}, {48.0f, 48.0f}, icon));
+    child(car, std::move(p));
+  }
   J wheel = widget("SteeringWheel", kBottomLeft, kBottomLeft, {36.0f, -36.0f}, {220.0f, 220.0f});
-  panel_image(wheel, 0x000000, 0.3f);
+  component(wheel, "Image", J{{"sprite", "stick_base"}, {"raycast_target", true}});
   J rim = object("Rim");
   component(rim, "UIRect", stretch(30.0f));
-  panel_image(rim, 0xFFFFFF, 0.25f, false);
+  component(rim, "Image", J{{"sprite", "hud_round"}, {"color", colour(0xFFFFFF, 0.2f)}, {"raycast_target", false}});
   child(wheel, std::move(rim));
   // The knob on the rim turns with the wheel, so the player sees how far it is turned.
-  J knob = widget("Knob", kCentre, kCentre, {0.0f, -80.0f}, {40.0f, 40.0f});
-  panel_image(knob, 0xFFFFFF, 0.6f, false);
+  J knob = widget("Knob", kCentre, kCentre, {0.0f, -80.0f}, {48.0f, 48.0f});
+  component(knob, "Image", J{{"sprite", "stick_knob"}, {"raycast_target", false}});
   child(wheel, std::move(knob));
   component(wheel, "SteeringWheel", J{{"max_turn", 180.0}, {"knob", g + "/CarButtons/SteeringWheel/Knob"}});
   child(car, std::move(wheel));
-  child(car, captioned(button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {96.0f, 50.0f}, "MODE",
-                              J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), 0x2E3A2E, 18.0f),
+  child(car, captioned(button("DriveMode", kBottomLeft, {270.0f, -36.0f}, {110.0f, 50.0f}, "MODE",
+                              J::array({call(paths::kSwitcher, "GPButtonsHandler", "ChangeDriveMode")}), kControlTint,
+                              18.0f),
                        "drive_mode"));
   child(root, std::move(car));
 
   // On foot: the walking stick on the left, the shooter's buttons on the right.
   J foot = object("ShooterButtons");
   component(foot, "UIRect", stretch());
+  foot["components"][0]["fields"]["keep_left_to_right"] = true;
   // The rounds of the weapon in hand: only on foot, where there is a weapon in hand.
   child(foot, counter("Ammo", kBottomRight, {-30.0f, -212.0f}, 96.0f, "icon_ammo", 0xFFFFFF, "", 24.0f));
   child(foot, captioned(hold_button("Fire", kBottomRight, {-30.0f, -36.0f}, {150.0f, 150.0f}, "FIRE",
                                     kit_and_hud("weapon_Fire_Down", "firePressed"),
-                                    kit_and_hud("weapon_Fire_UP", "fireReleased"), 0x8C2A1E, 26.0f),
+                                    kit_and_hud("weapon_Fire_UP", "fireReleased"), 0xE0604A, 26.0f),
                         "fire"));
-  child(foot, captioned(hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 96.0f}, "ZOOM",
+  child(foot, captioned(hold_button("Zoom", kBottomRight, {-196.0f, -36.0f}, {100.0f, 100.0f}, "ZOOM",
                                     kit_and_hud("weapon_Zoom_Down", "zoom"), kit("weapon_Zoom_UP")),
                         "zoom"));
-  child(foot, captioned(hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {100.0f, 80.0f}, "JUMP",
+  child(foot, captioned(hold_button("Jump", kBottomRight, {-30.0f, -250.0f}, {88.0f, 88.0f}, "JUMP",
                                     kit_and_hud("Jump_Pressed", "jump"), kit("Jump_UP")),
                         "jump"));
-  child(foot, captioned(hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {100.0f, 80.0f}, "GUN",
+  child(foot, captioned(hold_button("Weapon", kBottomRight, {-140.0f, -250.0f}, {88.0f, 88.0f}, "GUN",
                                     kit_and_hud("weapon_Switch_Down", "weaponChange"), kit("weapon_Switch_UP")),
                         "switch_weapon"));
   // First or third person: the kit turns its view round on each press.
-  child(foot, captioned(hold_button("View", kBottomRight, {-250.0f, -250.0f}, {100.0f, 80.0f}, "VIEW",
+  child(foot, captioned(hold_button("View", kBottomRight, {-250.0f, -250.0f}, {88.0f, 88.0f}, "VIEW",
                                     kit("switch_Player_Down"), kit("switch_Player_UP")),
                         "change_view"));
   child(foot, weapon_picker());
-  J pick = captioned(hold_button("PickUp", kRight, {-30.0f, 80.0f}, {110.0f, 70.0f}, "TAKE", kit("invenotry_Pick_Down"),
+  J pick = captioned(hold_button("PickUp", kRight, {-30.0f, 80.0f}, {96.0f, 96.0f}, "TAKE", kit("invenotry_Pick_Down"),
                                  kit("invenotry_Pick_Up")),
                      "pick_up");
   inactive(pick);
@@ -321,20 +367,23 @@ J gameplay_widgets() {
   child(root, std::move(foot));
 
   // The vehicle switch stays on in every mode; the helicopter has its own stick and slider.
-  child(root, captioned(button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
-                               J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}), 0x5A4A1E,
-                               20.0f),
-                        "get_in_out"));
+  J switch_button = captioned(button("SwitchButton", kRight, {-24.0f, -70.0f}, {130.0f, 64.0f}, "IN / OUT",
+                                     J::array({call(paths::kSwitcher, "GPButtonsHandler", "Switch_Car_Control")}),
+                                     0x8A6A2A, 20.0f),
+                              "get_in_out");
+  switch_button["components"][0]["fields"]["keep_left_to_right"] = true;
+  child(root, std::move(switch_button));
   // The helicopter's stick shows only while flying (the mode switcher shows it); in a car level
   // it would lie over the steering wheel.
   J heli_stick = stick("HeliStick", "HeliStick", g + "/HeliStick", {36.0f, -36.0f}, 220.0f);
   inactive(heli_stick);
   child(root, std::move(heli_stick));
   J slider = widget("HeliSlider", kBottomRight, kBottomRight, {-40.0f, -40.0f}, {64.0f, 300.0f});
-  panel_image(slider, 0x000000, 0.35f);
+  slider["components"][0]["fields"]["keep_left_to_right"] = true;
+  component(slider, "Image", J{{"sprite", "ui_inset"}, {"raycast_target", true}});
   J handle = object("Handle");
   component(handle, "UIRect", stretch(4.0f));
-  panel_image(handle, 0xFFFFFF, 0.6f, false);
+  component(handle, "Image", J{{"sprite", "ui_bar"}, {"color", colour(0xFFFFFF, 0.8f)}, {"raycast_target", false}});
   child(slider, std::move(handle));
   component(slider, "ScrollBar",
             J{{"value", 0.5}, {"size", 0.2}, {"direction", "bottom_to_top"}, {"handle_rect", g + "/HeliSlider/Handle"},
@@ -352,7 +401,7 @@ J& localised(J& o, std::string_view text_key) {
 
 J dialog_box(std::string_view title, std::string_view text_key, float height) {
   J box = widget("Box", kCentre, kCentre, {0.0f, 0.0f}, {460.0f, height});
-  panel_image(box, kPanelInk, 0.95f);
+  component(box, "Image", J{{"sprite", "ui_dialog"}});
   J head = widget("Title", kTop, kTop, {0.0f, 18.0f}, {420.0f, 56.0f});
   component(head, "Text", J{{"text", std::string(title)}, {"font_size", 40.0}, {"color", colour(kGold)},
                             {"alignment", "center"}, {"vertical_alignment", "middle"}});
@@ -364,7 +413,7 @@ J dialog_box(std::string_view title, std::string_view text_key, float height) {
 J sensitivity_slider() {
   const std::string at = std::string(paths::kSensitivity);
   J o = widget("Sensitivity", kTop, kTop, {100.0f, 100.0f}, {200.0f, 26.0f});
-  panel_image(o, 0x444444, 1.0f);
+  component(o, "Image", J{{"sprite", "ui_inset"}});
   // The menu's slider runs over the same range, so a value set in either reads the same.
   component(o, "Slider",
             J{{"min_value", 0.1}, {"max_value", 1.0}, {"value", 0.5}, {"fill_rect", at + "/Fill"},
@@ -372,7 +421,7 @@ J sensitivity_slider() {
   J fill = object("Fill");
   component(fill, "UIRect", J{{"anchor_min", vec(glm::vec2(0.0f))}, {"anchor_max", vec(glm::vec2(0.5f, 1.0f))},
                               {"size_delta", vec(glm::vec2(0.0f))}});
-  panel_image(fill, 0xC8902E, 1.0f, false);
+  component(fill, "Image", J{{"sprite", "ui_bar"}, {"color", colour(kPanelGold)}, {"raycast_target", false}});
   child(o, std::move(fill));
   return o;
 }
@@ -406,10 +455,11 @@ J pause_panel() {
   J caption = text_widget("SensitivityLabel", kTop, {-110.0f, 92.0f}, {200.0f, 40.0f}, "Sensitivity", 24.0f, "left");
   child(box, std::move(localised(caption, "sensitivity")));
   child(box, sensitivity_slider());
-  child(box, captioned(button("Resume", kTop, {0.0f, 180.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), 0x3E6B2E, 26.0f),
+  child(box, captioned(panel_button("Resume", kTop, {0.0f, 180.0f}, {300.0f, 64.0f}, "RESUME", ui_click("Resume"), true, 26.0f),
                        "resume"));
-  child(box, captioned(button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart")), "restart"));
-  child(box, captioned(button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home")), "home"));
+  child(box, captioned(panel_button("Restart", kTop, {0.0f, 264.0f}, {300.0f, 64.0f}, "RESTART", ui_click("Restart"), false),
+                       "restart"));
+  child(box, captioned(panel_button("Home", kTop, {0.0f, 348.0f}, {300.0f, 64.0f}, "MENU", ui_click("Home"), false), "home"));
   child(o, std::move(box));
   child(o, pause_map());
   return o;
@@ -431,10 +481,12 @@ J complete_panel() {
     child(box, std::move(localised(caption, keys[i])));
     child(box, text_widget(rows[i], kTop, {110.0f, y}, {140.0f, 40.0f}, "0", 26.0f, "right", kGold));
   }
-  child(box, captioned(button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), 0x3E6B2E, 24.0f),
+  child(box, captioned(panel_button("Next", kTop, {0.0f, 252.0f}, {300.0f, 60.0f}, "NEXT LEVEL", ui_click("Next"), true),
                        "next"));
-  child(box, captioned(button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart")), "restart"));
-  child(box, captioned(button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home")), "home"));
+  child(box, captioned(panel_button("Restart", kTop, {-78.0f, 330.0f}, {144.0f, 60.0f}, "AGAIN", ui_click("Restart"), false, 22.0f),
+                       "restart"));
+  child(box, captioned(panel_button("Home", kTop, {78.0f, 330.0f}, {144.0f, 60.0f}, "MENU", ui_click("Home"), false, 22.0f),
+                       "home"));
   child(o, std::move(box));
   return o;
 }
@@ -448,10 +500,9 @@ J failed_panel() {
   // Why it was lost; the HUD writes it when the panel shows.
   child(box, text_widget("Reason", kTop, {0.0f, 82.0f}, {420.0f, 44.0f}, "", 24.0f, "center", 0xFFB0A0));
   // The level is over: the simpler canvas controller, which keeps no level status, serves it.
-  child(box, captioned(button("Restart", kTop, {0.0f, 150.0f}, {300.0f, 64.0f}, "TRY AGAIN", canvas_click("Restart"),
-                              0x3E6B2E, 26.0f),
+  child(box, captioned(panel_button("Restart", kTop, {0.0f, 150.0f}, {300.0f, 64.0f}, "TRY AGAIN", canvas_click("Restart"), true, 26.0f),
                        "restart"));
-  child(box, captioned(button("Home", kTop, {0.0f, 234.0f}, {300.0f, 64.0f}, "MENU", canvas_click("Home")), "home"));
+  child(box, captioned(panel_button("Home", kTop, {0.0f, 234.0f}, {300.0f, 64.0f}, "MENU", canvas_click("Home"), false), "home"));
   child(o, std::move(box));
   return o;
 }
@@ -463,7 +514,7 @@ J banner() {
   component(o, "UIRect", stretch());
   component(o, "LevelBanner", J{{"ref_box", b + "/Box"}, {"ref_text", b + "/Box/Text"}, {"ref_icon", b + "/Box/Icon"}});
   J box = widget("Box", kTop, kTop, {0.0f, 92.0f}, {640.0f, 72.0f});
-  panel_image(box, kPanelInk, 0.82f, false);
+  component(box, "Image", J{{"sprite", "ui_panel"}, {"raycast_target", false}});
   child(box, picture("Icon", kLeft, {8.0f, 0.0f}, {64.0f, 64.0f}, "animal_stag"));
   J text = widget("Text", kCentre, kCentre, {30.0f, 0.0f}, {540.0f, 64.0f});
   component(text, "Text", J{{"text", ""}, {"font_size", 32.0}, {"color", colour(kGold)}, {"alignment", "center"},
@@ -508,9 +559,9 @@ J hud() {
   child(o, std::move(cut));
   child(o, gameplay_widgets());
 
-  J skip = captioned(button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
-                            J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}),
-                            0x2E3A2E, 26.0f),
+  J skip = captioned(panel_button("SkipIntro", kBottomRight, {-30.0f, -30.0f}, {170.0f, 64.0f}, "SKIP",
+                                  J::array({call(paths::kIntro, "Introduction_Scene_Controller", "Skip_Button_Method")}),
+                                  false, 26.0f),
                      "skip");
   inactive(skip);
   child(o, std::move(skip));
@@ -526,6 +577,8 @@ J hud() {
 
   // Home and Next show this screen; its loader opens the menu (the same name for every mission).
   J loading = full_screen("Loading", 0x0B120B, 1.0f);
+  loading["components"].back()["fields"]["sprite"] = "splash_backdrop";
+  loading["components"].back()["fields"]["color"] = colour(0xFFFFFF);
   inactive(loading);
   J loading_caption = label("Caption", "Loading...", 40.0f);
   child(loading, std::move(localised(loading_caption, "loading")));

@@ -1,4 +1,4 @@
-// Flat vector pictures: coins and coin packs, medikits, rewards, the lock, the switches, the
+// Flat vector pictures: coins and coin packs, medikits, rewards, the switches, the
 // day and language tiles and the theme's buttons.
 
 #include <algorithm>
@@ -202,21 +202,6 @@ Made reward_medikit() {
   return {std::move(img), {}};
 }
 
-Made lock() {
-  // The mission tiles tint it translucent black and print the mission's price across its
-  // middle, so it is a padlock with a wide solid body for the digits; a thinner inner rim
-  // (half opacity) lets the tile's gold show through as its edge.
-  Image img(100, 80);
-  const Sdf body = rounded_box({50.0f, 50.0f}, {47.0f, 28.0f}, 9.0f);
-  const Sdf shackle = intersect(edge_band(rounded_box({50.0f, 24.0f}, {24.0f, 22.0f}, 22.0f), 9.0f),
-                                rounded_box({50.0f, 13.0f}, {40.0f, 13.0f}, 0.0f));
-  fill(img, unite(body, shackle), glm::vec4(1.0f));
-  fill(img, edge_band(grown(body, -5.0f), 2.0f), glm::vec4(0.0f, 0.0f, 0.0f, 0.0f));
-  clip(img, subtract(unite(body, shackle), edge_band(grown(body, -5.0f), 2.0f)));
-  fill(img, edge_band(grown(body, -5.0f), 2.0f), glm::vec4(1.0f, 1.0f, 1.0f, 0.45f));
-  return {std::move(img), {}};
-}
-
 Made toggle(bool on) {
   Image img(192, 96);
   const glm::vec2 c(96.0f, 48.0f);
@@ -300,7 +285,6 @@ std::vector<Recipe> flat_recipes() {
   out.push_back({"reward_coins", [](Context&) { return reward_coins(); }});
   out.push_back({"reward_cash", [](Context&) { return reward_cash(); }});
   out.push_back({"reward_medikit", [](Context&) { return reward_medikit(); }});
-  out.push_back({"lock", [](Context&) { return lock(); }});
   out.push_back({"toggle_on", [](Context&) { return toggle(true); }});
   out.push_back({"toggle_off", [](Context&) { return toggle(false); }});
   out.push_back({"daily_normal", [](Context&) { return day_tile(false); }});

@@ -231,6 +231,53 @@ Made weapon_icon(const WeaponIcon& w) {
   return {std::move(img), {}};
 }
 
+// --- The splash ------------------------------------------------------------------------------
+
+// The title: the game's stag, in silhouette against a low sun under a rifle scope's ring, with
+// the name across its feet. 1024 x 400, shown at half that on the 1280 x 720 splash.
+Made title(Context& ctx) {
+  constexpr int kW = 1024, kH = 400;
+  Image img(kW, kH);
+  const glm::vec2 sun(kW * 0.5f, 170.0f);
+  fill(img, circle(sun, 190.0f), radial(sun, 190.0f, hex(0xFFB347, 0.55f), hex(0xFF8A2A, 0.0f)), 2.0f);
+  fill(img, circle(sun, 118.0f), linear(sun - glm::vec2(0.0f, 118.0f), sun + glm::vec2(0.0f, 118.0f), hex(0xFFE49A), hex(0xF08A32)));
+  // The scope's ring and cross hairs, broken round the middle so the stag stands clear.
+  const Sdf ring = edge_band(circle(sun, 150.0f), 5.0f);
+  Sdf hairs = unite(rounded_box(sun - glm::vec2(0.0f, 132.0f), {2.5f, 34.0f}, 1.0f), rounded_box(sun + glm::vec2(0.0f, 132.0f), {2.5f, 34.0f}, 1.0f));
+  hairs = unite(hairs, unite(rounded_box(sun - glm::vec2(132.0f, 0.0f), {34.0f, 2.5f}, 1.0f), rounded_box(sun + glm::vec2(132.0f, 0.0f), {34.0f, 2.5f}, 1.0f)));
+  fill(img, unite(ring, hairs), hex(0x2A1A0C, 0.85f));
+
+  std::optional<hf::Model> stag = hf::art::make_model("stag", 0);
+  if (!stag) return {{}, "hf::art has no model called 'stag'"};
+  Scene3D scene;
+  scene.add_model(*stag, glm::mat4(1.0f), {{"neck", {0.0f, 0.0f, 0.0f}}, {"head", {-12.0f, 0.0f, 0.0f}}});
+  Shot shot;
+  shot.yaw = 90.0f;
+  shot.pitch = 4.0f;
+  shot.ground_shadow = false;
+  shot.margins = {0.2f, 0.02f, 0.2f, 0.02f};
+  const Image lit = shoot(std::move(scene), shot, 440, 290);
+  const glm::vec4 dusk = hex(0x1C1209);
+  Image silhouette(lit.width, lit.height);
+  for (size_t i = 0; i < lit.px.size(); ++i) silhouette.px[i] = dusk * lit.px[i].a;
+  composite(img, silhouette, {sun.x - 220.0f, 6.0f});
+
+  TextResult text = ctx.fonts.line("HUNTFALL", "Noto Sans Display:bold", 150);
+  if (!text.error.empty()) return {{}, text.error};
+  const glm::vec2 at = glm::floor(glm::vec2(kW * 0.5f - text.image.width * 0.5f, kH - text.image.height - 14.0f));
+  Image letters(text.image.width, text.image.height);
+  for (int y = 0; y < letters.height; ++y)
+    for (int x = 0; x < letters.width; ++x) {
+      const float t = static_cast<float>(y) / static_cast<float>(std::max(1, letters.height - 1));
+      const glm::vec4 c = glm::mix(hex(0xFFE9A8), hex(0xD9782A), t);
+      letters.at(x, y) = glm::vec4(glm::vec3(c), 1.0f) * text.image.at(x, y).a;
+    }
+  composite(img, tinted(blurred(text.image, 6), hex(0x000000, 0.7f)), at + glm::vec2(0.0f, 8.0f));
+  composite(img, spread(text.image, 7.0f, hex(0x24160A)), at);
+  composite(img, letters, at);
+  return {std::move(img), {}};
+}
+
 }  // namespace
 
 std::vector<Recipe> model_recipes() {
@@ -259,6 +306,7 @@ std::vector<Recipe> model_recipes() {
                    }});
   }
   for (const WeaponIcon& w : kWeapons) out.push_back({w.sprite, [w](Context&) { return weapon_icon(w); }});
+  out.push_back({"title_huntfall", [](Context& ctx) { return title(ctx); }});
   return out;
 }
 

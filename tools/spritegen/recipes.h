@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,17 @@ struct Context {
   std::filesystem::path assets;  ///< The asset folder (mission scenes are read from it).
 };
 
+/// How the game nine-slices a picture (assets/sprites/slices.json): the border that keeps its
+/// size, in the picture's pixels, and the pixels per canvas unit it was drawn at.
+struct Slice {
+  glm::vec4 border{0.0f};        ///< Left, top, right, bottom. [Limit: >= 0]
+  float pixels_per_unit = 1.0f;  ///< [Limit: > 0]
+};
+
 struct Made {
   Image image;
-  std::string error;  ///< Empty on success, else what was missing or wrong.
+  std::string error;                 ///< Empty on success, else what was missing or wrong.
+  std::optional<Slice> slice = {};   ///< Set for pictures the game stretches by their middle.
 };
 
 struct Recipe {
@@ -31,6 +40,7 @@ std::vector<Recipe> flat_recipes();     ///< Coins, medikits, rewards, lock, tog
 std::vector<Recipe> badge_recipes();    ///< The language badges.
 std::vector<Recipe> scene_recipes();    ///< Mission landscapes and the cross-promotion placeholders.
 std::vector<Recipe> hud_recipes();      ///< The in-level HUD: scope, hit marker, damage flashes, counter icons.
+std::vector<Recipe> widget_recipes();   ///< Nine-sliced buttons, tabs, panels, bars; icons; touch sticks.
 std::vector<Recipe> title_recipes();    ///< The main menu's title, one per language.
 std::vector<Recipe> surface_recipes();  ///< Textures that materials lay over models.
 

@@ -154,7 +154,7 @@ void RenderSystem::render_frame() {
     ui::set_screen_size(vp.x, vp.y);
     ui::collect_draw_list(ui_list_);
     stats_.ui_commands = static_cast<int>(ui_list_.size());
-    draw_ui(renderer_, ui_list_, sprites_, default_family_);
+    draw_ui(renderer_, ui_list_, sprites_, text_fits_, default_family_);
   }
   renderer_.end_frame();
   stats_.cache = cache_.stats();

@@ -146,6 +146,7 @@ class RenderSystem {
   int system_id_ = 0;
   ModelCache cache_;
   SpriteLibrary sprites_;
+  TextFitCache text_fits_;
   std::string default_family_;
   RenderSystemStats stats_;
   std::vector<glm::mat4> part_matrices_;  ///< Scratch, reused every object.

@@ -15,19 +15,29 @@ constexpr float kMinScreenSide = 1.0f;
 
 glm::vec2 g_screen = kDefaultScreen;
 SafeInsets g_insets;
+bool g_right_to_left = false;
 
 std::vector<Canvas*>& canvas_registry() {
   static std::vector<Canvas*> canvases;
   return canvases;
 }
 
-ScreenRect rect_with_scale(const SceneObject& o, float scale) {
-  if (const Canvas* c = o.get_component<Canvas>(); c != nullptr && c->is_root()) return safe_rect();
+// `mirrored` says whether the object lies in a mirrored part of the tree, as ui.cpp's walk
+// works it out from the top. Only canvases mirror: a touch area placed outside every canvas
+// (the look area) keeps its side.
+ScreenRect rect_with_scale(const SceneObject& o, float scale, bool& mirrored) {
+  if (const Canvas* c = o.get_component<Canvas>(); c != nullptr && c->is_root()) {
+    mirrored = g_right_to_left;
+    return safe_rect();
+  }
   const SceneObject* parent = o.parent();
-  const ScreenRect outer = parent ? rect_with_scale(*parent, scale) : safe_rect();
+  mirrored = false;
+  const ScreenRect outer = parent ? rect_with_scale(*parent, scale, mirrored) : safe_rect();
   if (const UIRect* r = o.get_component<UIRect>()) {
     const glm::vec3& s = o.transform().local_scale();
-    return layout(*r, outer, scale, {s.x, s.y});
+    mirrored = mirrored && !r->keep_left_to_right;
+    const ScreenRect laid = layout(*r, outer, scale, {s.x, s.y});
+    return mirrored ? mirrored_in(laid, outer) : laid;
   }
   return outer;
 }
@@ -49,6 +59,15 @@ void set_screen_size(int width, int height) {
 }
 
 glm::vec2 screen_size() { return g_screen; }
+
+void set_layout_right_to_left(bool right_to_left) { g_right_to_left = right_to_left; }
+bool layout_right_to_left() { return g_right_to_left; }
+
+ScreenRect mirrored_in(const ScreenRect& rect, const ScreenRect& parent) {
+  ScreenRect r = rect;
+  r.x = parent.x + parent.width - (rect.x - parent.x) - rect.width;
+  return r;
+}
 ScreenRect screen_rect() { return {0.0f, 0.0f, g_screen.x, g_screen.y}; }
 
 void set_safe_insets(const SafeInsets& insets) {
@@ -133,7 +152,8 @@ void UIRect::reflect(Reflect<UIRect>& r) {
       .field("anchor_max", &UIRect::anchor_max)
       .field("pivot", &UIRect::pivot)
       .field("anchored_position", &UIRect::anchored_position)
-      .field("size_delta", &UIRect::size_delta);
+      .field("size_delta", &UIRect::size_delta)
+      .field("keep_left_to_right", &UIRect::keep_left_to_right);
 }
 
 float canvas_scale_of(const SceneObject& object) {
@@ -143,6 +163,18 @@ float canvas_scale_of(const SceneObject& object) {
   return root ? root->scale_factor() : 1.0f;
 }
 
-ScreenRect rect_of(const SceneObject& object) { return rect_with_scale(object, canvas_scale_of(object)); }
+ScreenRect rect_of(const SceneObject& object) {
+  bool mirrored = false;
+  return rect_with_scale(object, canvas_scale_of(object), mirrored);
+}
+
+bool is_mirrored(const SceneObject& object) {
+  if (!g_right_to_left) return false;
+  for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+    if (const UIRect* r = o->get_component<UIRect>(); r != nullptr && r->keep_left_to_right) return false;
+    if (const Canvas* c = o->get_component<Canvas>(); c != nullptr && c->is_root()) return true;
+  }
+  return false;
+}
 
 }  // namespace hf::ui

@@ -15,6 +15,13 @@
 //   pivot_at = lo + (hi - lo) * pivot + anchored_position * s
 //   min      = pivot_at - pivot * size
 // and the object's local scale then scales that rectangle about the pivot.
+//
+// A right-to-left language mirrors the layout (set_layout_right_to_left): each rectangle is
+// laid out as above and then mirrored inside its parent, which mirrors the whole tree about the
+// screen's centre line, so the back button, the lists and the bars run from the right as a
+// reader of Arabic expects. A rectangle with keep_left_to_right stays, with everything under
+// it, where the left-to-right layout puts it inside its parent (the move stick under the left
+// thumb, a map).
 
 #include <glm/glm.hpp>
 
@@ -27,6 +34,11 @@ namespace hf::ui {
 void set_screen_size(int width, int height);
 glm::vec2 screen_size();
 ScreenRect screen_rect();
+
+/// Mirrors every canvas for a right-to-left language (see the top of this file). The game sets
+/// it with the language; tests return to left to right with ui::reset().
+void set_layout_right_to_left(bool right_to_left);
+bool layout_right_to_left();
 
 /// Pixels at each screen edge that widgets keep clear of. [Limit: >= 0 each]
 struct SafeInsets {
@@ -75,6 +87,8 @@ class UIRect : public Component {
   glm::vec2 pivot{0.5f};               ///< Point of this rect that is placed and scaled about. [Limit: 0..1]
   glm::vec2 anchored_position{0.0f};   ///< Canvas units from the anchor point to the pivot (y down).
   glm::vec2 size_delta{100.0f, 100.0f};///< Canvas units added to the anchored size (the size when anchors meet).
+  /// Not mirrored, nor anything under it, when the layout is right to left.
+  bool keep_left_to_right = false;
 
   /// This object's rectangle on the screen now.
   ScreenRect screen_rect() const;
@@ -87,6 +101,13 @@ class UIRect : public Component {
 /// Rectangle of `rect` inside `parent` (pixels) at canvas scale `scale`, with `local_scale`
 /// applied about the pivot. Pure, so layout can be tested and benchmarked alone.
 ScreenRect layout(const UIRect& rect, const ScreenRect& parent, float scale, glm::vec2 local_scale = glm::vec2(1.0f));
+
+/// `rect` mirrored left to right inside `parent`.
+ScreenRect mirrored_in(const ScreenRect& rect, const ScreenRect& parent);
+
+/// True when `object` is drawn mirrored: the layout is right to left and neither it nor an
+/// object above it keeps left to right.
+bool is_mirrored(const SceneObject& object);
 
 /// The screen rectangle of any object: a root canvas covers the screen, a UIRect is laid out
 /// in its parent's rectangle, any other object takes its parent's (the screen at the top).

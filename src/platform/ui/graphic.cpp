@@ -56,9 +56,14 @@ void Graphic::set_fade_alpha(float alpha) {
 }
 
 glm::vec4 Graphic::shown_color() const {
-  glm::vec4 c = color;
+  glm::vec4 c = has_look_ ? look_color_ : color;
   c.a *= fade_alpha();
   return c;
+}
+
+void Graphic::set_look_color(const glm::vec4* look) {
+  has_look_ = look != nullptr;
+  if (look != nullptr) look_color_ = *look;
 }
 
 void Graphic::reflect(Reflect<Graphic>& r) {
@@ -88,12 +93,13 @@ bool Image::set_native_size() {
   return true;
 }
 
-void Image::append_draw(DrawList& out, const ScreenRect& rect, glm::vec4 tint, float) const {
+void Image::append_draw(DrawList& out, const ScreenRect& rect, glm::vec4 tint, float scale) const {
   const glm::vec4 c = shown_color() * tint;
   if (c.a <= 0.0f) return;
   DrawCommand& d = out.emplace_back();
   d.color = c;
   d.rect = rect;
+  d.scale = scale;
   d.source = &object();
   const float fill = fill_amount();
   if (!sprite.empty() || (fill_method == FillMethod::kRadial && fill < 1.0f)) {
@@ -118,6 +124,7 @@ void Image::reflect(Reflect<Image>& r) {
       .field("sprite", &Image::sprite)
       .field("fill_amount", &Image::fill_amount_)
       .field("fill_method", &Image::fill_method)
+      .field("mirror_with_layout", &Image::mirror_with_layout)
       .method("SetNativeSize", &Image::set_native_size_method)
       .method("SetFillAmount", &Image::set_fill_amount)
       .method("SetSprite", &Image::set_sprite);
@@ -139,6 +146,8 @@ void Text::append_draw(DrawList& out, const ScreenRect& rect, glm::vec4 tint, fl
   d.vertical_align = vertical_alignment;
   d.font_family = font_family;
   d.right_to_left = right_to_left;
+  d.overflow = overflow;
+  d.scale = scale;
   d.source = &object();
 }
 
@@ -150,6 +159,7 @@ void Text::reflect(Reflect<Text>& r) {
       .field("vertical_alignment", &Text::vertical_alignment)
       .field("font_family", &Text::font_family)
       .field("right_to_left", &Text::right_to_left)
+      .field("overflow", &Text::overflow)
       .method("SetText", &Text::set_text);
 }
 

@@ -33,8 +33,13 @@ class Graphic : public Component {
   float fade_alpha() const;
   /// Sets the fade alpha at once and stops any running fade.
   void set_fade_alpha(float alpha);
-  /// `color` with the fade applied: what the player sees before button tints.
+  /// `color` with the fade applied: what the player sees before button tints. While a look
+  /// is set (set_look_color), the look's colour stands in for `color`.
   glm::vec4 shown_color() const;
+  /// Draws the graphic in `look` instead of `color` without touching `color`, which stays the
+  /// state game code set and reads back (ColorStates turns a tile's "locked" black into a
+  /// dimmed picture this way). Null returns to `color`.
+  void set_look_color(const glm::vec4* look);
 
   /// Appends this graphic's draw commands for `rect` with `tint` multiplied in.
   virtual void append_draw(DrawList& out, const ScreenRect& rect, glm::vec4 tint, float scale) const = 0;
@@ -49,12 +54,17 @@ class Graphic : public Component {
   double fade_start_ = 0.0;
   float fade_duration_ = 0.0f;
   bool fade_unscaled_ = false;
+  bool has_look_ = false;
+  glm::vec4 look_color_{1.0f};
 };
 
 class Image : public Graphic {
  public:
   std::string sprite;  ///< Sprite name; empty draws a flat rectangle of `color`.
   FillMethod fill_method = FillMethod::kHorizontal;
+  /// Flipped left to right when the layout is mirrored for a right-to-left language: arrows
+  /// that point back or forward. Pictures of things (animals, weapons) keep their side.
+  bool mirror_with_layout = false;
 
   /// Share of the picture shown. [Limit: 0..1, kept there on every write]
   float fill_amount() const;
@@ -82,6 +92,7 @@ class Text : public Graphic {
   VerticalAlign vertical_alignment = VerticalAlign::kTop;
   std::string font_family;   ///< Family hint ("Noto Sans Arabic"); empty picks fonts by script.
   bool right_to_left = false;///< The text reads right to left.
+  TextOverflow overflow = TextOverflow::kWrap;  ///< Too wide for its rectangle: wrap, shrink or spill.
 
   void set_text(const std::string& value) { text = value; }
 
@@ -93,4 +104,5 @@ class Text : public Graphic {
 
 HF_ENUM_NAMES(hf::ui::TextAlign, {"left", 0}, {"center", 1}, {"right", 2});
 HF_ENUM_NAMES(hf::ui::VerticalAlign, {"top", 0}, {"middle", 1}, {"bottom", 2});
+HF_ENUM_NAMES(hf::ui::TextOverflow, {"overflow", 0}, {"shrink", 1}, {"wrap", 2});
 HF_ENUM_NAMES(hf::ui::FillMethod, {"horizontal", 0}, {"vertical", 1}, {"radial", 2});

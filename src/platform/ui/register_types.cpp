@@ -2,6 +2,7 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/color_states.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -22,6 +23,7 @@ void register_ui_types(TypeRegistry& registry) {
   registry.add<ui::ScrollBar>("ScrollBar");
   registry.add<ui::Canvas>("Canvas");
   registry.add<ui::UIRect>("UIRect");
+  registry.add<ui::ColorStates>("ColorStates");
 }
 
 }  // namespace hf

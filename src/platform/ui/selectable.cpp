@@ -9,6 +9,12 @@ glm::vec4 Selectable::tint() const {
   return is_pressed() ? pressed_color : normal_color;
 }
 
+const std::string& Selectable::state_sprite() const {
+  static const std::string kNone;
+  if (!interactable) return disabled_sprite;
+  return is_pressed() ? pressed_sprite : kNone;
+}
+
 void Selectable::pointer_down(const PointerEvent&) {
   ++presses_;
   fire_all(on_down, *this, "on_down");
@@ -24,6 +30,8 @@ void Selectable::reflect(Reflect<Selectable>& r) {
       .field("normal_color", &Selectable::normal_color)
       .field("pressed_color", &Selectable::pressed_color)
       .field("disabled_color", &Selectable::disabled_color)
+      .field("pressed_sprite", &Selectable::pressed_sprite)
+      .field("disabled_sprite", &Selectable::disabled_sprite)
       .field("on_down", &Selectable::on_down)
       .field("on_up", &Selectable::on_up)
       .method("SetInteractable", &Selectable::set_interactable);

@@ -1,6 +1,7 @@
 #pragma once
 // Widgets a finger can press. Selectable is their base: the interactable flag, the colour tint
-// it gives the graphics on its object (normal, pressed, disabled), and pointer down/up
+// it gives the graphics on its object (normal, pressed, disabled), the pictures its image takes
+// in those states (a rounded button pressed in, a tab shown as the open one), and pointer down/up
 // bindings (the fire button acts on press and on release). Button adds the click: a release
 // inside the same button that was pressed, as a touch works.
 
@@ -33,6 +34,11 @@ class Selectable : public Component {
   glm::vec4 normal_color{1.0f};                           ///< Tint while idle. [Limit: 0..1 each]
   glm::vec4 pressed_color{0.78f, 0.78f, 0.78f, 1.0f};     ///< Tint while held. [Limit: 0..1 each]
   glm::vec4 disabled_color{0.78f, 0.78f, 0.78f, 0.5f};    ///< Tint while not interactable. [Limit: 0..1 each]
+  /// Sprites the Image on this object shows while held and while not interactable; empty keeps
+  /// its own. A tab the store makes not interactable is the open one, so its "disabled" picture
+  /// is the raised, lit tab.
+  std::string pressed_sprite;
+  std::string disabled_sprite;
   std::vector<ClickBinding> on_down;                      ///< Fired when a finger lands on it.
   std::vector<ClickBinding> on_up;                        ///< Fired when that finger lifts, inside or not.
 
@@ -41,6 +47,8 @@ class Selectable : public Component {
   bool is_pressed() const { return presses_ > 0; }
   /// The tint for the graphics on this object now.
   glm::vec4 tint() const;
+  /// The sprite for the image on this object now; empty keeps the image's own.
+  const std::string& state_sprite() const;
 
   // Called by the pointer dispatch (ui::pointer); widgets override to act.
   virtual void pointer_down(const PointerEvent& e);

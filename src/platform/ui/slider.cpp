@@ -15,6 +15,13 @@ std::pair<float, float> along_track(const ScreenRect& r, glm::vec2 p, Direction 
   }
 }
 
+Direction on_screen(Direction d, const SceneObject& track) {
+  if (!is_mirrored(track)) return d;
+  if (d == Direction::kLeftToRight) return Direction::kRightToLeft;
+  if (d == Direction::kRightToLeft) return Direction::kLeftToRight;
+  return d;
+}
+
 void set_track_span(UIRect& rect, Direction d, float lo, float hi) {
   switch (d) {
     case Direction::kRightToLeft:
@@ -85,7 +92,7 @@ void Slider::pointer_down(const PointerEvent& e) {
 }
 
 void Slider::pointer_move(const PointerEvent& e) {
-  const auto [at, length] = along_track(e.rect, e.position, direction);
+  const auto [at, length] = along_track(e.rect, e.position, on_screen(direction, object()));
   if (length <= 0.0f) return;
   set_normalized_value(at / length);
 }
@@ -135,7 +142,7 @@ void ScrollBar::on_created() {
 }
 
 float ScrollBar::value_from(const PointerEvent& e) const {
-  const auto [at, length] = along_track(e.rect, e.position, direction);
+  const auto [at, length] = along_track(e.rect, e.position, on_screen(direction, object()));
   const float handle = size_ * length;
   const float travel = length - handle;
   if (travel <= 0.0f) return value_;
@@ -147,7 +154,7 @@ void ScrollBar::pointer_down(const PointerEvent& e) {
   Selectable::pointer_down(e);
   if (!self.alive() || destroyed()) return;
   // Grabbing the handle drags it from where it was taken; a tap on the track jumps it there.
-  const auto [at, length] = along_track(e.rect, e.position, direction);
+  const auto [at, length] = along_track(e.rect, e.position, on_screen(direction, object()));
   const float handle = size_ * length;
   const float centre = value_ * (length - handle) + handle * 0.5f;
   grab_offset_ = std::abs(at - centre) <= handle * 0.5f ? at - centre : 0.0f;

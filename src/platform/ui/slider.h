@@ -83,6 +83,9 @@ class ScrollBar : public Selectable {
 
 /// Distance of `p` along `r` in the direction values grow, and the track length, in pixels.
 std::pair<float, float> along_track(const ScreenRect& r, glm::vec2 p, Direction d);
+/// The way `d` runs on the screen for a track on `track`: a mirrored layout turns the
+/// horizontal directions round (the fill and handle follow by the layout's mirroring).
+Direction on_screen(Direction d, const SceneObject& track);
 /// Sets `rect`'s anchors to span [lo, hi] of its parent along `d` (0 = track start).
 void set_track_span(UIRect& rect, Direction d, float lo, float hi);
 

@@ -27,7 +27,7 @@ std::array<PointerSlot, kMaxPointers> g_slots;
 // What a component is to the widget layer. Every instance of one registered type answers the
 // same, so the answer is worked out once per type: a dynamic_cast per component per frame was
 // half the cost of a draw list.
-enum KindFlags : uint8_t { kIsGraphic = 1, kIsRect = 2, kIsSelectable = 4 };
+enum KindFlags : uint8_t { kIsGraphic = 1, kIsRect = 2, kIsSelectable = 4, kIsImage = 8, kIsText = 16 };
 
 uint8_t kind_of(Component& c) {
   static std::vector<std::pair<const TypeInfo*, uint8_t>> known;
@@ -38,6 +38,8 @@ uint8_t kind_of(Component& c) {
   if (dynamic_cast<Graphic*>(&c) != nullptr) flags |= kIsGraphic;
   if (dynamic_cast<UIRect*>(&c) != nullptr) flags |= kIsRect;
   if (dynamic_cast<Selectable*>(&c) != nullptr) flags |= kIsSelectable;
+  if (dynamic_cast<Image*>(&c) != nullptr) flags |= kIsImage;
+  if (dynamic_cast<Text*>(&c) != nullptr) flags |= kIsText;
   known.emplace_back(type, flags);
   return flags;
 }
@@ -47,6 +49,7 @@ struct Parts {
   UIRect* rect = nullptr;
   Selectable* selectable = nullptr;  ///< First enabled one.
   bool has_graphic = false;
+  bool mirrored = false;  ///< Laid out mirrored for a right-to-left language (canvas.h).
 };
 
 Parts parts_of(const SceneObject& o) {
@@ -72,17 +75,20 @@ T* as(const std::unique_ptr<Component>& owned, uint8_t flag) {
 /// Pre-order over the active tree below a root canvas: parents before children, siblings in
 /// order, which is both the draw order and (reversed) the touch order.
 template <class Visit>
-void walk(SceneObject& o, const ScreenRect& outer, float scale, bool canvas_root, Visit& visit) {
-  const Parts parts = parts_of(o);
+void walk(SceneObject& o, const ScreenRect& outer, float scale, bool canvas_root, bool mirrored, Visit& visit) {
+  Parts parts = parts_of(o);
   ScreenRect r = outer;
   if (!canvas_root && parts.rect != nullptr) {
     const glm::vec3& s = o.transform().local_scale();
     r = layout(*parts.rect, outer, scale, {s.x, s.y});
+    mirrored = mirrored && !parts.rect->keep_left_to_right;
+    if (mirrored) r = mirrored_in(r, outer);
   }
+  parts.mirrored = mirrored;
   visit(o, r, scale, parts);
   for (Transform* child : o.transform().children()) {
     SceneObject& c = child->object();
-    if (c.active_self() && !c.destroyed()) walk(c, r, scale, false, visit);
+    if (c.active_self() && !c.destroyed()) walk(c, r, scale, false, mirrored, visit);
   }
 }
 
@@ -98,7 +104,8 @@ const std::vector<Canvas*>& sorted_roots() {
 
 template <class Visit>
 void walk_canvases(Visit& visit) {
-  for (Canvas* c : sorted_roots()) walk(c->object(), safe_rect(), c->scale_factor(), true, visit);
+  const bool mirrored = layout_right_to_left();
+  for (Canvas* c : sorted_roots()) walk(c->object(), safe_rect(), c->scale_factor(), true, mirrored, visit);
 }
 
 Selectable* enabled_selectable(const SceneObject& o) {
@@ -145,6 +152,24 @@ Hit hit_test(glm::vec2 p) {
   for (SceneObject* o = hit.object; o != nullptr && hit.handler == nullptr; o = o->parent())
     hit.handler = enabled_selectable(*o);
   return hit;
+}
+
+// A command laid out left to right, turned to read from the right: flat bars cut from the
+// right edge, text aligned to the other side, pictures of directions flipped.
+void mirror_command(DrawCommand& d, const ScreenRect& laid_out, bool flip_picture) {
+  switch (d.kind) {
+    case DrawKind::kRect:
+      d.rect = mirrored_in(d.rect, laid_out);
+      break;
+    case DrawKind::kImage:
+      d.fill_from_right = d.fill_method == FillMethod::kHorizontal;
+      d.flip_x = flip_picture;
+      break;
+    case DrawKind::kText:
+      if (d.align == TextAlign::kLeft) d.align = TextAlign::kRight;
+      else if (d.align == TextAlign::kRight) d.align = TextAlign::kLeft;
+      break;
+  }
 }
 
 PointerEvent event_for(const Selectable& s, int id, PointerPhase phase, glm::vec2 position, glm::vec2 delta) {
@@ -277,8 +302,24 @@ void collect_draw_list(DrawList& out) {
   auto visit = [&out](SceneObject& o, const ScreenRect& r, float scale, const Parts& parts) {
     if (!parts.has_graphic) return;
     const glm::vec4 tint = parts.selectable ? parts.selectable->tint() : glm::vec4(1.0f);
-    for (const auto& owned : o.components())
-      if (auto* g = as<Graphic>(owned, kIsGraphic); g && g->enabled()) g->append_draw(out, r, tint, scale);
+    const std::string* state_sprite = parts.selectable ? &parts.selectable->state_sprite() : nullptr;
+    for (const auto& owned : o.components()) {
+      auto* g = as<Graphic>(owned, kIsGraphic);
+      if (g == nullptr || !g->enabled()) continue;
+      const size_t first = out.size();
+      g->append_draw(out, r, tint, scale);
+      const uint8_t kind = kind_of(*g);
+      const Image* image = (kind & kIsImage) ? static_cast<const Image*>(g) : nullptr;
+      // Only pictures and texts turn round: a graphic that draws its own picture (the minimap)
+      // keeps it as it is, wherever the layout puts it.
+      const bool turns = parts.mirrored && (image != nullptr || (kind & kIsText));
+      for (size_t i = first; i < out.size(); ++i) {
+        DrawCommand& d = out[i];
+        if (image != nullptr && d.kind == DrawKind::kImage && state_sprite != nullptr && !state_sprite->empty())
+          d.sprite = *state_sprite;
+        if (turns) mirror_command(d, r, image != nullptr && image->mirror_with_layout);
+      }
+    }
   };
   walk_canvases(visit);
   if (const Dropdown* open = Dropdown::current_open()) open->append_list_draw(out);
@@ -293,6 +334,7 @@ DrawList collect_draw_list() {
 
 void reset() {
   g_slots.fill(PointerSlot{});
+  set_layout_right_to_left(false);
   clear_focus();
   if (Dropdown* open = Dropdown::current_open()) open->close_list();
 }

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/color_states.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"

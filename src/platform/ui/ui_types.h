@@ -32,6 +32,14 @@ struct ScreenRect {
 enum class TextAlign : int32_t { kLeft = 0, kCenter = 1, kRight = 2 };
 enum class VerticalAlign : int32_t { kTop = 0, kMiddle = 1, kBottom = 2 };
 
+/// What a text too wide for its rectangle does. Captions are written in seven languages and a
+/// French or Arabic one is often half again as long as the English it was laid out for.
+enum class TextOverflow : int32_t {
+  kOverflow = 0,  ///< Drawn at its size, spilling past the rectangle.
+  kShrink = 1,    ///< One line, drawn smaller until it fits the width.
+  kWrap = 2,      ///< Broken into lines at the width while the rectangle has room for them, then smaller.
+};
+
 /// How a partly filled image is cut (health bars, loaders, cool-down rings).
 enum class FillMethod : int32_t {
   kHorizontal = 0,  ///< Fills from the left edge.
@@ -65,6 +73,10 @@ struct DrawCommand {
   VerticalAlign vertical_align = VerticalAlign::kTop;  ///< kText: vertical placement in `rect`.
   std::string_view font_family;    ///< kText: family hint; empty lets the renderer pick by script.
   bool right_to_left = false;      ///< kText: the string reads right to left (Arabic).
+  TextOverflow overflow = TextOverflow::kWrap;  ///< kText: what it does when wider than `rect`.
+  float scale = 1.0f;              ///< Screen pixels per canvas unit of its canvas (nine-slice borders). [Limit: > 0]
+  bool flip_x = false;             ///< kImage: the picture is drawn mirrored left to right.
+  bool fill_from_right = false;    ///< kImage: a horizontal fill grows from the right edge (mirrored layout).
   const SceneObject* source = nullptr;  ///< The object that drew it (tests, debug overlay).
 };
 
