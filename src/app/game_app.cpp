@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "app/frame_order.h"
 #include "app/script_runner.h"
 #include "core/register_types.h"
 #include "enemies/register_types.h"
@@ -104,6 +105,7 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   config.template_dirs = {assets / "templates"};
   config.build_list = read_build_list(assets / "scenes" / "build_list.json");
   config.seed = opt.seed;
+  config.system_order = frame_order();
   game->engine = std::make_unique<Engine>(std::move(config));
   Engine& engine = *game->engine;
   if (!opt.trace_file.empty() && !engine.tracer().open(opt.trace_file)) return nullptr;

@@ -48,7 +48,9 @@ TEST_F(App, HelpListsEveryOption) {
 
 TEST_F(App, HeadlessRunTracesTheSceneLoadAndRepeatsExactly) {
   const std::string args = fixture_args() + " --scene FixtureMission --frames 20 --seed 7 --trace ";
-  ASSERT_EQ(run(args + path("a.jsonl")).exit_code, 0);
+  const RunResult first = run(args + path("a.jsonl"));
+  ASSERT_EQ(first.exit_code, 0);
+  EXPECT_THAT(first.output, ::testing::Not(::testing::HasSubstr("order table"))) << "every system has its place in the frame";
   ASSERT_EQ(run(args + path("b.jsonl")).exit_code, 0);
   auto a = trace("a.jsonl");
   ASSERT_FALSE(a.empty());

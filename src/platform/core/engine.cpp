@@ -113,21 +113,48 @@ void Engine::set_time_scale(float scale) {
 }
 
 int Engine::add_system(SystemPhase phase, std::string name, SystemFn fn) {
-  systems_.push_back(System{next_system_id_, phase, std::move(name), std::move(fn)});
+  const auto& order = config_.system_order;
+  const auto line = std::find_if(order.begin(), order.end(), [&](const SystemSlot& s) { return s.name == name; });
+  size_t rank = order.size();
+  if (line == order.end()) {
+    if (!order.empty()) spdlog::error("system '{}' is not in the frame's order table; it runs last in its phase", name);
+  } else if (line->phase != phase) {
+    spdlog::error("system '{}' is added to another phase than the frame's order table gives it; it runs last in its phase", name);
+  } else {
+    rank = static_cast<size_t>(line - order.begin());
+  }
+  // After every system of the same or an earlier line, so equal lines keep the order they came in.
+  const auto at = std::upper_bound(systems_.begin(), systems_.end(), rank,
+                                   [](size_t r, const std::unique_ptr<System>& s) { return r < s->rank; });
+  systems_.insert(at, std::make_unique<System>(System{next_system_id_, rank, phase, std::move(name), std::move(fn)}));
   return next_system_id_++;
 }
 
+std::vector<std::string> Engine::systems_in(SystemPhase phase) const {
+  std::vector<std::string> names;
+  for (const auto& s : systems_)
+    if (s->phase == phase) names.push_back(s->name);
+  return names;
+}
+
 void Engine::remove_system(int id) {
-  std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+  std::erase_if(systems_, [id](const std::unique_ptr<System>& s) { return s->id == id; });
 }
 
 void Engine::run_systems(SystemPhase phase, float dt) {
   for (size_t i = 0; i < systems_.size(); ++i) {
-    if (systems_[i].phase != phase) continue;
+    System& system = *systems_[i];
+    if (system.phase != phase) continue;
+    const int id = system.id;
     try {
-      systems_[i].fn(dt);
+      system.fn(dt);
     } catch (const std::exception& e) {
-      spdlog::error("system '{}' failed: {}", systems_[i].name, e.what());
+      spdlog::error("system '{}' failed: {}", system.name, e.what());
+    }
+    // One added on an earlier line of the order table moved this one along: go on after it.
+    if (i < systems_.size() && systems_[i]->id != id) {
+      const auto it = std::find_if(systems_.begin(), systems_.end(), [id](const auto& s) { return s->id == id; });
+      if (it != systems_.end()) i = static_cast<size_t>(it - systems_.begin());
     }
   }
 }

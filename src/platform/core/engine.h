@@ -6,6 +6,8 @@
 // The frame (step) runs, top to bottom:
 //   1. time        advance scaled, unscaled and real time
 //   2. input       systems of phase Input (the input layer latches this frame's presses)
+// Within a phase, systems run in the order of the table the engine is given (Config::
+// system_order; the game's is in app/frame_order.h), whatever order they were added in.
 //   3. queue       systems of phase Queue (results from other threads reach the loop here)
 //   4. first run   on_first_run of components enabled since the last frame
 //   5. timers      due delayed calls, then routines whose wait is over
@@ -47,6 +49,12 @@ struct Template {
 
 enum class SystemPhase { Input, Queue, Simulate, Late, Render };
 
+/// One line of the frame's order table: a system, by the name it is added under, and its phase.
+struct SystemSlot {
+  SystemPhase phase;
+  std::string_view name;
+};
+
 struct SceneLoadResult {
   bool ok = false;
   std::vector<LoadError> errors;
@@ -60,6 +68,10 @@ class Engine {
     std::vector<std::filesystem::path> template_dirs;  ///< Searched for NAME.json, in order.
     std::vector<std::string> build_list;               ///< Scene names by build index.
     uint64_t seed = 1;
+    /// The order systems run in within each phase. A system missing from a non-empty table
+    /// (or added to another phase than its line says) is an error in the log and runs after
+    /// the listed ones of its phase; with no table they run in the order they were added.
+    std::vector<SystemSlot> system_order;
   };
 
   explicit Engine(Config config);
@@ -82,6 +94,8 @@ class Engine {
   /// Adds a platform system to a phase of the frame; returns an id for remove_system.
   int add_system(SystemPhase phase, std::string name, SystemFn fn);
   void remove_system(int id);
+  /// The names of a phase's systems in the order they run.
+  std::vector<std::string> systems_in(SystemPhase phase) const;
 
   // ---- objects
   SceneObject* create_object(std::string name, SceneObject* parent = nullptr);
@@ -175,6 +189,7 @@ class Engine {
   };
   struct System {
     int id;
+    size_t rank;  ///< Its line in the order table; past the end when it has none.
     SystemPhase phase;
     std::string name;
     SystemFn fn;
@@ -212,7 +227,7 @@ class Engine {
   std::vector<PendingDestroy> pending_destroys_;
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> component_graveyard_;
-  std::vector<System> systems_;
+  std::vector<std::unique_ptr<System>> systems_;  ///< By line of the order table; each stays put while it runs.
   int next_system_id_ = 1;
   RoutineId next_routine_id_ = 1;
   std::optional<std::string> requested_scene_;
