@@ -23,6 +23,14 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libSDL2\n";
 }
 
+// The leak checker follows the dynamic thread storage of loaded libraries through its own
+// record of __tls_get_addr calls. At exit, after the GL driver's threads are gone, that record
+// can hold a stale block for the main thread, and the checker's tracer crashes reading it
+// ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") instead of
+// reporting. Our code is linked statically, so its thread storage is scanned all the same; only
+// the system libraries' dynamic storage, whose leaks are suppressed above anyway, goes unread.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 // SDL unloads the GL driver when its video system stops, which would leave the driver's leaks
