@@ -6,8 +6,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "enemies/Enemy_Links.h"
+#include "core/pref_keys.h"
+#include "enemies/enemy_links.h"
 #include "platform/prefs/prefs.h"
 #include "platform/world/collider.h"
 #include "platform/world/nav_surface.h"

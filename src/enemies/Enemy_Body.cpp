@@ -1,6 +1,6 @@
 #include "enemies/Enemy_Body.h"
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "play/Scene_Controller.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "menus/Level_SelectionUI.h"
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "menus/ActionHandler.h"
 #include "menus/Animal_Selection_Handler.h"
 #include "menus/MainMenuUI.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 

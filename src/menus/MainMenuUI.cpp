@@ -2,7 +2,7 @@
 
 #include "core/Game_Controller.h"
 #include "menus/ActionHandler.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/TopBarUI.h"
 #include "play/Sound_Controller.h"
 

@@ -4,16 +4,16 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "menus/MainMenuUI.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/Setting_Screen.h"
 #include "menus/UIScreens.h"
 #include "menus/menu_managers.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"
-#include "play/Back_Key.h"
+#include "play/back_key.h"
 
 namespace {
 constexpr int32_t kStoreScreen = 3;

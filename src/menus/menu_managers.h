@@ -1,6 +1,6 @@
 #pragma once
-// The menu scene's managers, through the hub. Apart from Menu_Helpers.h because reaching them
-// needs their own headers, and the store's inventory (below the screens) uses Menu_Helpers.h.
+// The menu scene's managers, through the hub. Apart from menu_helpers.h because reaching them
+// needs their own headers, and the store's inventory (below the screens) uses menu_helpers.h.
 
 #include <cstdint>
 

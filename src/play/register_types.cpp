@@ -1,7 +1,7 @@
 #include "play/register_types.h"
 
 #include "ads/Kivo.h"
-#include "ads/PromoPopup.h"
+#include "ads/promo_popup.h"
 #include "ads/WebTextFileChecker.h"
 #include "core/register_types.h"
 #include "localisation/Change_Texture.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/core/engine.h"
 #include "platform/kits/joystick/joystick_events.h"
 

@@ -4,13 +4,13 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controls.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/prefs/prefs.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 namespace {
 // The splash of a hit stays up this long (game time) after the hit that showed it.

@@ -4,9 +4,9 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "menus/ActionHandler.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_ScreenUI.h"
 #include "store/weapon_table.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "enemies/Enemy_AI.h"
 #include "enemies/Enemy_Body.h"
 #include "platform/anim/animator.h"

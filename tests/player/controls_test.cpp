@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/input/input_mapping.h"
 #include "platform/kits/fps/fps_hooks.h"
 #include "platform/kits/fps/fps_items.h"
 #include "platform/kits/joystick/joystick_events.h"
-#include "player/Desktop_Controls.h"
-#include "player/Player_Kit_Hooks.h"
+#include "player/desktop_controls.h"
+#include "player/player_kit_hooks.h"
 #include "player/Joystic_Controller.h"
 #include "player/RotatingExample.h"
 #include "player/Change_Weapons_Button.h"

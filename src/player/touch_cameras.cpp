@@ -1,4 +1,4 @@
-#include "player/Touch_Cameras.h"
+#include "player/touch_cameras.h"
 
 #include <algorithm>
 #include <cmath>
