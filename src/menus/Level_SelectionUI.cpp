@@ -75,6 +75,6 @@ hf::Routine Level_SelectionUI::BasicButtonClicked(std::string name) {
   co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
   if (name != "Next") co_return;
   // In the play flow the store offers Continue, on to the vehicles.
-  if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->isplaypressed = true;
+  if (MainMenuUI* menu = Game_Controller::Instance().ref_MainMenuUI.get()) menu->isplaypressed = true;
   ActionHandler::setUIScreen(kStoreScreen);
 }

@@ -8,14 +8,12 @@
 
 class Store_Inventroy;
 class UIScreens;
-class MainMenuUI;
 
 namespace Menu_Helpers {
 
 /// Null (nothing to do) when not alive.
 Store_Inventroy* store_inventory();
 UIScreens* ui_screens();
-MainMenuUI* main_menu();
 
 /// Shows screen `index` on the menu's screen navigator; logs when there is none.
 void show_screen(const hf::Component& who, int32_t index);

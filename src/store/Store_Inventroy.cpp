@@ -8,7 +8,6 @@
 #include "menus/ActionHandler.h"
 #include "menus/menu_helpers.h"
 #include "platform/prefs/prefs.h"
-#include "store/Store_ScreenUI.h"
 #include "store/weapon_table.h"
 
 void Store_Inventroy::Inventory_subTypes::reflect(hf::Reflect<Inventory_subTypes>& r) {
@@ -194,8 +193,8 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
 }
 
 void Store_Inventroy::show_result() {
-  if (Store_ScreenUI* screen = Game_Controller::Instance().ref_Store_ScreenUI.get())
-    screen->popUP_Status(true);
+  if (auto* view = dynamic_cast<PurchaseResultView*>(Game_Controller::Instance().ref_Store_ScreenUI.component()))
+    view->show_purchase_result();
   else
     spdlog::warn("{} (Store_Inventroy): no store screen to show the purchase result", object().path());
 }

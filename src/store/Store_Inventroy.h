@@ -14,6 +14,18 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
+/// Where a purchase's outcome is shown (the store screen's congratulations or not-enough-gold
+/// dialogue). The screens sit above the inventory and use it, so the inventory knows the screen
+/// only through this, found behind the hub's store-screen reference.
+class PurchaseResultView {
+ public:
+  /// Shows the outcome that Constants::isValidPurchase records.
+  virtual void show_purchase_result() = 0;
+
+ protected:
+  ~PurchaseResultView() = default;
+};
+
 class Store_Inventroy : public hf::Component {
  public:
   /// Category of the weapons; every other category is a consumable.
