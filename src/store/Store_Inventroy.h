@@ -90,6 +90,10 @@ class Store_Inventroy : public hf::Component {
   /// Buys item `Child_Index` of category `Parent_Index` and opens the store's result dialogue.
   void ItemClicked(int32_t Parent_Index, int32_t Child_Index);
 
+  /// Sells weapon `index` for `price`: its two ownership keys (the weapons list and the
+  /// weapon's own) and the gold are stored together or not at all. The caller has checked the
+  /// price against the balance.
+  void sell_weapon(int32_t index, int32_t price);
   /// The weapons category's item `index`, or null (logged) when there is none.
   const Inventory_subTypes* weapon_item(int32_t index) const;
   /// The weapon's ownership key (its item name) holds 1.

@@ -267,12 +267,7 @@ void Store_Selection_Handler::Buy_Click() {
   const int32_t price = ref_weapons_Details[static_cast<size_t>(temp_weapon_no)].ref_price;
   const bool bought = store->Get_Total_Gold() >= price;
   if (bought) {
-    // The gold and both ownership keys are stored together or not at all.
-    hf::PrefsTransaction purchase(GamePrefs());
-    store->Set_WeaponsList(temp_weapon_no);
-    store->Consume_Total_Gold(price);
-    if (const auto* item = store->weapon_item(temp_weapon_no)) store->unlockWeapon(item->inventory_Sub_name);
-    purchase.commit();
+    store->sell_weapon(temp_weapon_no, price);
     HF_TRACE("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
   }
   Menu_Helpers::set_active(ref_buy_Popup, true);

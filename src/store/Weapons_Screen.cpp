@@ -49,9 +49,7 @@ hf::Routine Weapons_Screen::butttonClick(int32_t gunClick) {
     show_dialogue(kPoorHeading, kPoorDescription);
     co_return;
   }
-  store->Set_WeaponsList(weapon.Weapon_Id);
-  store->Consume_Total_Gold(weapon.Weapon_Price);
-  if (const auto* item = store->weapon_item(weapon.Weapon_Id)) store->unlockWeapon(item->inventory_Sub_name);
+  store->sell_weapon(weapon.Weapon_Id, weapon.Weapon_Price);
   Set_Weapons(weapon.Weapon_Id);
   show_dialogue(kBoughtHeading, kBoughtDescription);
 }
