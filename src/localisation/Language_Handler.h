@@ -5,46 +5,18 @@
 // every enabled label to refresh. The device language is the game's language until the player
 // chooses one; a choice once stored is never replaced by it.
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "localisation/language_table.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 
-/// One row of the game's language table.
-struct LanguageRow {
-  const char* name;     ///< Stored under "setlanguage", and the device-language name.
-  const char* code;     ///< Culture code of the kit's text table.
-  const char* native;   ///< The language's own name: the default entry names it so.
-};
-
-class Language_Handler : public hf::Component {
+/// The language table's names stay reachable through the screen's (Language_Handler::kLanguages,
+/// ::index_of, ...), as the rest of the game and the tests name them.
+class Language_Handler : public hf::Component, public LanguageTable {
  public:
-  static constexpr int32_t kLanguageCount = 7;
-  static constexpr std::array<LanguageRow, kLanguageCount> kLanguages{{
-      {"English", "en", "English"},
-      {"Chinese", "zh-CN", "中文"},
-      {"Dutch", "nl", "Nederlands"},
-      {"Japanese", "ja", "日本語"},
-      {"Portuguese", "pt-BR", "Português"},
-      {"French", "fr-FR", "Français"},
-      {"Arabic", "ar", "العربية"},
-  }};
-  /// The only stored name that selects right-to-left shaping.
-  static constexpr std::string_view kArabic = "Arabic";
-
-  /// Row of a stored name (exact, case-sensitive), or -1 when it is not in the table.
-  static int32_t find_index(std::string_view name);
-  /// Row of a stored name, English (0) when it is not in the table.
-  static int32_t index_of(std::string_view name);
-  /// Row of the language the labels speak: the stored one (-1 when "setlanguage" holds a name
-  /// not in the table). On a first start nothing is stored yet: the device language is stored
-  /// then (English when the device speaks none of the seven) and its row returned.
-  static int32_t language_in_use();
-
   std::vector<hf::ObjectRef> ref_languages;  ///< 7 entries in table order: an Image, first child a Text.
   std::string normal_Sprite;                 ///< Entry background when not selected.
   std::string selected_Sprite;               ///< Entry background when selected.

@@ -4,7 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "localisation/Language_Handler.h"
+#include "localisation/language_table.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/arabic.h"
 
@@ -34,9 +34,9 @@ const std::string& key_for(E value) {
 
 void show_localised_text(hf::ui::Text& widget, std::string_view key, std::string_view argument) {
   hf::Localisation& kit = hf::Localisation::instance();
-  const int32_t row = Language_Handler::language_in_use();
-  if (row >= 0) kit.change_language(Language_Handler::kLanguages[static_cast<size_t>(row)].code);
-  const bool arabic = row >= 0 && Language_Handler::kLanguages[static_cast<size_t>(row)].name == Language_Handler::kArabic;
+  const int32_t row = LanguageTable::language_in_use();
+  if (row >= 0) kit.change_language(LanguageTable::kLanguages[static_cast<size_t>(row)].code);
+  const bool arabic = row >= 0 && LanguageTable::kLanguages[static_cast<size_t>(row)].name == LanguageTable::kArabic;
   std::string text(kit.text(key));
   if (const size_t at = text.find(kArgumentMark); at != std::string::npos) text.replace(at, kArgumentMark.size(), argument);
   if (arabic) widget.text = hf::arabic_display_form(text);

@@ -5,7 +5,7 @@
 #include "core/Game_Controller.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "play/Sound_Controller.h"
-#include "play/UIController.h"
+#include "play/level_hud.h"
 
 namespace {
 // One enemy a second keeps a wave from arriving as a single clump at the spawn points.
@@ -157,8 +157,8 @@ void Scene_Controller::setLevel() {
   if (hf::SceneObject* world = level->ref_World.get()) world->set_active(true);
   else spdlog::warn("{}: level {} has no ref_World to show", object().path(), level->object().path());
 
-  if (UIController* hud = hub.ref_UIController.get()) {
-    hud->oxygen_Value = level->ref_LevelTime;
+  if (LevelHud* hud = LevelHud::registered()) {
+    hud->set_level_time(level->ref_LevelTime);
   } else {
     spdlog::error("{} (Scene_Controller): the in-game interface is not registered yet, so the level time was not "
                   "handed to the countdown; list the UIController before the Scene_Controller in the scene",
@@ -201,7 +201,7 @@ void Scene_Controller::start_Game() {
 void Scene_Controller::start_wave(int32_t length) {
   HF_TRACE("wave_started", {{"wave", waves_Counter}, {"size", length}});
   // A referee's whistle calls each wave in, so the player hears the next herd coming.
-  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->play_whistle();
+  if (LevelHud* hud = LevelHud::registered()) hud->play_whistle();
   start_routine(generate_Enemies(length));
 }
 
@@ -260,7 +260,7 @@ void Scene_Controller::enemie_Died() {
 }
 
 void Scene_Controller::Game_Complete() {
-  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->GameCompleted();
+  if (LevelHud* hud = LevelHud::registered()) hud->GameCompleted();
 }
 
 void Scene_Controller::Instantiate_Blood(const hf::Transform& hitplace) {

@@ -6,7 +6,7 @@
 
 #include "core/Game_Controller.h"
 #include "platform/kits/fps/fps_player.h"
-#include "play/UIController.h"
+#include "play/level_hud.h"
 
 namespace {
 // The hunter drops to lying height and rolls onto a side; the eye ends just above the grass.
@@ -30,7 +30,7 @@ void Tutorial_Act::play_fail_cut_scene() {
   if (playing_) return;
   playing_ = true;
   Game_Controller& hub = Game_Controller::Instance();
-  if (UIController* hud = hub.ref_UIController.get()) hud->disableObjectsForGameFail_VIDEO();
+  if (LevelHud* hud = LevelHud::registered()) hud->disableObjectsForGameFail_VIDEO();
   // The fallen hunter neither walks, looks nor shoots while the scene plays.
   if (auto* player = dynamic_cast<hf::FpsPlayer*>(hub.ref_FPS_Player.get())) player->restarting = true;
   if (hf::ui::Image* fade = ref_fade.get()) {
@@ -72,5 +72,5 @@ hf::Routine Tutorial_Act::fail_next_frame() {
 }
 
 void Tutorial_Act::callGameOver() {
-  if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->fail_level("cut-scene");
+  if (LevelHud* hud = LevelHud::registered()) hud->fail_level("cut-scene");
 }

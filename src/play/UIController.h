@@ -14,13 +14,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
+#include "play/level_hud.h"
 
 class AimMark;
 class LevelBanner;
 
 class PlayerHealth;
 
-class UIController : public hf::Component {
+class UIController : public hf::Component, public LevelHud {
  public:
   /// Status of the level. Running is part of the vocabulary but nothing sets it.
   enum class GameStatus : int32_t { None = 0, Running = 1, Complete = 2 };
@@ -79,12 +80,13 @@ class UIController : public hf::Component {
   void jump_back() { can_Jump = false; }
   void reset_jumpTime() { can_Click = true; }
   void set_UIStatus(bool UI_Status);
-  void disableObjectsForGameFail_VIDEO();
+  void disableObjectsForGameFail_VIDEO() override;
   void set_Basic_Refrences();
-  void play_whistle();
+  void play_whistle() override;
+  void set_level_time(float seconds) override { oxygen_Value = seconds; }
 
   /// The won path: the voice-over 2 s later and the complete panel 7 s later.
-  void GameCompleted();
+  void GameCompleted() override;
   void GameCompleteVoiceOver();
   void GameComplete();
   /// The lost path: the failed panel 0.24 s later.
@@ -92,7 +94,7 @@ class UIController : public hf::Component {
   /// GameFailed with the reason named in the trace and on the failed panel ("time", "health",
   /// "cut-scene", "called"). Health gone plays the fail cut-scene first when the scene has one;
   /// its end ("cut-scene") then brings the failed panel.
-  void fail_level(std::string_view reason);
+  void fail_level(std::string_view reason) override;
   void GameFail();
   /// Why the level was lost, empty while it is not.
   const std::string& fail_reason() const { return fail_reason_; }

@@ -11,7 +11,6 @@
 #include "platform/input/input.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/ui/canvas.h"
-#include "player/desktop_controls.h"
 
 namespace {
 uint64_t g_stamp = 0;
@@ -102,7 +101,7 @@ void InputControl::update_state() {
             xbdpRstate);
   dpad_axis(dpad_y, xboxDpadDownHold, xboxDpadUpHold, xboxDpadDownPress, xboxDpadUpPress, xbdpDstate, xbdpUstate);
 
-  if (desktop_controls && in != nullptr) Desktop_Controls::apply(*this, *in);
+  if (desktop_controls && in != nullptr && desktop_mapping != nullptr) desktop_mapping(*this, *in);
   // The setting can change on the pause panel; the new value counts from the moment play resumes.
   const bool paused = engine().time_scale() <= 0.0f;
   if (was_paused_ && !paused) look_scale = stored_look_scale();

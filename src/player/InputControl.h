@@ -15,6 +15,7 @@
 
 namespace hf {
 class FpsPlayer;
+class Input;
 }
 
 class InputControl : public hf::FpsInput {
@@ -56,6 +57,12 @@ class InputControl : public hf::FpsInput {
                         bool& neg_latch, bool& pos_latch);
 
   static void reflect(hf::Reflect<InputControl>& r);
+
+  /// Applies a frame's keys, mouse and gamepad to a state. The desktop mapping presses the
+  /// on-screen buttons, which sit above this state, so it is handed in from above: the player
+  /// library installs Desktop_Controls::apply with its types.
+  using DesktopMapping = void (*)(InputControl& state, hf::Input& in);
+  static inline DesktopMapping desktop_mapping = nullptr;
 
  protected:
   void on_first_run() override;

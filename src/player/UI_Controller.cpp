@@ -61,6 +61,8 @@ void UI_Controller::on_first_run() {
   Game_Controls::Instance().ref_UI_Controller = hf::Ref<UI_Controller>(this);
 }
 
+UI_Controller* Player_Links::ui_controller() { return Game_Controls::Instance().ref_UI_Controller.get(); }
+
 InputControl* UI_Controller::input() const { return Player_Links::input_control(); }
 
 void UI_Controller::stamp(Button b) { pressed_at_[static_cast<size_t>(b)] = InputControl::stamp(); }

@@ -7,7 +7,6 @@
 #include "platform/scene_render/components.h"
 #include "play/Sound_Controller.h"
 #include "player/InputControl.h"
-#include "player/UI_Controller.h"
 
 namespace Player_Links {
 
@@ -49,8 +48,6 @@ bool sound_on(const hf::ObjectRef& object) {
 hf::FpsPlayer* kit_player() {
   return dynamic_cast<hf::FpsPlayer*>(Game_Controller::Instance().ref_FPS_Player.get());
 }
-
-UI_Controller* ui_controller() { return Game_Controls::Instance().ref_UI_Controller.get(); }
 
 InputControl* input_control() { return Game_Controls::Instance().ref_input_Controller.get(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the player-control components share: showing and hiding optional scene
 // objects, switching the camera or sound of an object, and reaching the shooter kit's player
-// and the two input components through the hubs, each tested for liveness.
+// and the input component through the hubs, each tested for liveness.
 
 #include "platform/core/engine.h"
 
@@ -12,7 +12,6 @@ class Camera;
 }
 }  // namespace hf
 
-class UI_Controller;
 class InputControl;
 
 namespace Player_Links {
@@ -33,8 +32,8 @@ bool sound_on(const hf::ObjectRef& object);
 
 /// The shooter kit's player registered in the hub, or null.
 hf::FpsPlayer* kit_player();
-/// The on-screen buttons and the input component registered in Game_Controls, or null.
-UI_Controller* ui_controller();
+/// The input component registered in Game_Controls, or null. (Player_Links::ui_controller is
+/// declared in UI_Controller.h: the buttons use these links.)
 InputControl* input_control();
 
 /// Plays the button click of the sound manager, when there is one.

@@ -4,6 +4,7 @@
 #include "platform/core/type_registry.h"
 #include "player/car_model_switcher.h"
 #include "player/Change_Weapons_Button.h"
+#include "player/desktop_controls.h"
 #include "player/GPButtonsHandler.h"
 #include "player/helicopter_flight.h"
 #include "player/InputControl.h"
@@ -37,4 +38,5 @@ void register_player_types(hf::TypeRegistry& registry) {
   registry.add<Joystic_Controller>("Joystic_Controller");
   // The kits call into these types through their hook tables, so they go in with them.
   Player_Kit_Hooks::install();
+  InputControl::desktop_mapping = &Desktop_Controls::apply;
 }
