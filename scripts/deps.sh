@@ -14,6 +14,8 @@ HF_PACKAGES=(
   default-jdk-headless
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  # the check that no source files include each other in a circle (tests/build)
+  python3
   # the fuzz targets (fuzz/run): clang with libFuzzer and its sanitiser runtimes
   clang-14 libclang-rt-14-dev lld-14
   # software GL, a virtual display and the fonts every script of the game needs

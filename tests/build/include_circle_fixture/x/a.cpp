@@ -1,0 +1,4 @@
+#include "x/a.h"
+
+#include "x/b.h"
+#include "x/c.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "x/c.h"
+struct B {};
