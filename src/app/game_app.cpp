@@ -22,6 +22,7 @@
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
+#include "platform/world/nav_surface.h"
 #include "platform/world/world.h"
 #include "platform/scene_render/components.h"
 #include "play/register_types.h"
@@ -56,6 +57,20 @@ std::vector<std::string> read_build_list(const std::filesystem::path& file) {
 
 std::filesystem::path prefs_path_of(const Options& opt) {
   return opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
+}
+
+// Where rebuildable data (the levels' navigation meshes) is kept between runs: $HUNTFALL_CACHE,
+// else for a window the XDG cache folder. A headless run keeps none unless asked, so tests and
+// traces never depend on what an earlier run left behind.
+std::filesystem::path cache_folder_of(const Options& opt) {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("HUNTFALL_CACHE"); env && *env) return env;
+  if (opt.headless) return {};
+  // The XDG base-directory rules say a relative value is invalid and must be ignored.
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "huntfall";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "huntfall";
+  return {};
 }
 
 std::string first_scene_of(const Options& opt, const std::vector<std::string>& build_list) {
@@ -194,6 +209,10 @@ std::unique_ptr<Game> start_game(const Options& opt, StartUpReads* ahead) {
   game->prefs->set_write_observer([](std::string_view key, std::string_view type, std::string_view value) {
     HF_TRACE("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
+
+  // A level's mesh is built on its first load and read back on later ones (about 50 ms less
+  // before its first frame).
+  NavMeshSurface::set_cache_folder(cache_folder_of(opt));
 
   // The level's physics, stepped with navigation in the Simulate phase.
   game->physics = std::make_unique<PhysicsWorld>();
