@@ -1,7 +1,5 @@
 #include "platform/audio/mixer_audio_backend.h"
 
-#include <dlfcn.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -10,12 +8,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 #include <spdlog/spdlog.h>
+
+#include "platform/core/late_library.h"
 
 namespace hf {
 
@@ -49,46 +48,33 @@ constexpr int kBufferFrames = 1024;
 
 std::atomic<bool> g_mixer_open{false};
 
-#define HF_MIX_FUNCTIONS(X) X(OpenAudioDevice) X(QuerySpec) X(CloseAudio) X(AllocateChannels) X(MasterVolume) X(HaltChannel) X(FreeChunk) X(QuickLoad_RAW) X(Volume) X(SetPanning) X(Playing) X(RegisterEffect) X(PlayChannel) X(UnregisterAllEffects)
-
 // SDL_mixer, and what it decodes and plays with (FluidSynth, JACK, GLib and a dozen decoders:
-// some sixty libraries), loads when a device is first opened, on the thread that opens it.
-// Linked into the program, the dynamic loader mapped and bound all of them before main on every
-// start, about 10 ms, and a machine with no sound card never opens a device at all.
+// some sixty libraries), loads when a device is first opened, on the thread that opens it:
+// linked into the program it cost every start about 10 ms, and a machine with no sound card
+// never opens a device at all.
 #if defined(__ANDROID__)
 constexpr const char* kMixerLibrary = "libSDL2_mixer.so";
 #else
 constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 #endif
 
-struct MixerLibrary {
+#define HF_MIX_FUNCTIONS(X)                                                                                  \
+  X(OpenAudioDevice) X(QuerySpec) X(CloseAudio) X(AllocateChannels) X(MasterVolume) X(HaltChannel) X(FreeChunk) \
+  X(QuickLoad_RAW) X(Volume) X(SetPanning) X(Playing) X(RegisterEffect) X(PlayChannel) X(UnregisterAllEffects)
+
+struct MixerLibrary : LateLibrary {
 #define HF_MIX_FUNCTION(name) decltype(&::Mix_##name) name = nullptr;
   HF_MIX_FUNCTIONS(HF_MIX_FUNCTION)
 #undef HF_MIX_FUNCTION
-  std::string error;  ///< Why it could not be loaded; empty when it was.
+  MixerLibrary() : LateLibrary(kMixerLibrary) {
+#define HF_MIX_FUNCTION(name) bind(name, "Mix_" #name);
+    HF_MIX_FUNCTIONS(HF_MIX_FUNCTION)
+#undef HF_MIX_FUNCTION
+  }
 };
 
-MixerLibrary load_mixer() {
-  MixerLibrary lib;
-  // Never closed: chunks and channel effects may still point into it while the process ends.
-  void* handle = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    lib.error = fmt::format("{} cannot be loaded: {}", kMixerLibrary, why ? why : "unknown error");
-    return lib;
-  }
-  std::vector<std::string> missing;
-#define HF_MIX_FUNCTION(name)                                                         \
-  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, "Mix_" #name));    \
-  if (lib.name == nullptr) missing.push_back("Mix_" #name);
-  HF_MIX_FUNCTIONS(HF_MIX_FUNCTION)
-#undef HF_MIX_FUNCTION
-  if (!missing.empty()) lib.error = fmt::format("{} lacks {}", kMixerLibrary, fmt::join(missing, ", "));
-  return lib;
-}
-
 const MixerLibrary& mixer() {
-  static const MixerLibrary lib = load_mixer();
+  static const MixerLibrary lib;
   return lib;
 }
 
@@ -141,7 +127,7 @@ MixerAudioBackend::OpenResult MixerAudioBackend::open() {
     g_mixer_open = false;
     return OpenResult{nullptr, std::move(why)};
   };
-  if (!mixer().error.empty()) return fail(mixer().error);
+  if (std::string why = mixer().error(); !why.empty()) return fail(std::move(why));
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(fmt::format("SDL audio would not start: {}", SDL_GetError()));
   const char* driver = SDL_GetCurrentAudioDriver();
   const std::string driver_name = driver ? driver : "none";
