@@ -73,10 +73,7 @@ struct MixerLibrary : LateLibrary {
   }
 };
 
-const MixerLibrary& mixer() {
-  static const MixerLibrary lib;
-  return lib;
-}
+const MixerLibrary& mixer() { return late_library<MixerLibrary>(); }
 
 int to_mix_volume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 int to_pan_level(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * 255.0f)); }

@@ -32,4 +32,12 @@ class LateLibrary {
   std::vector<std::string> missing_;
 };
 
+/// The process's one `Library` (a LateLibrary that binds its functions in its constructor),
+/// opened on the first call from any thread.
+template <typename Library>
+const Library& late_library() {
+  static const Library lib;
+  return lib;
+}
+
 }  // namespace hf

@@ -18,9 +18,6 @@ CurlLibrary::CurlLibrary() : LateLibrary(kCurlLibrary) {
 #undef HF_CURL_FUNCTION
 }
 
-const CurlLibrary& curl_library() {
-  static const CurlLibrary lib;
-  return lib;
-}
+const CurlLibrary& curl_library() { return late_library<CurlLibrary>(); }
 
 }  // namespace hf
