@@ -86,7 +86,7 @@ run_game() {
 declare -A med p95 cold
 # A player's start after the first: the driver's shader cache and the game's cache (the
 # level's navigation mesh) have been filled once. Not counted.
-run_game 2 --mission 1 --level 1 --vehicle 0 --autoplay >/dev/null
+run_game 5 --mission 1 --level 1 --vehicle 0 --autoplay >/dev/null
 for ((r = 1; r <= runs; r++)); do
   line=$("$empty" "${empty_args[@]}")
   read -r m p <<<"$(times_of "$line")"

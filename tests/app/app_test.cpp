@@ -73,6 +73,10 @@ TEST_F(App, ABrokenSceneStopsStartUpWithAMessageNamingIt) {
 // plays out the same either way, and a damaged cache is built again, never trusted.
 TEST_F(App, AShippedLevelReadsItsMeshBackFromTheCacheAndPlaysTheSame) {
   ASSERT_EQ(::setenv("HUNTFALL_CACHE", path("cache").c_str(), 1), 0);
+  // Gone again however the test ends: later runs of this program keep no cache.
+  struct Unset {
+    ~Unset() { ::unsetenv("HUNTFALL_CACHE"); }
+  } unset;
   const auto play = [&](const char* name) {
     return run("--headless --mission 1 --level 1 --vehicle 0 --autoplay --frames 2400 --seed 3 --prefs " +
                path((std::string(name) + ".sqlite3").c_str()) + " --trace " + path((std::string(name) + ".jsonl").c_str()));
@@ -108,7 +112,6 @@ TEST_F(App, AShippedLevelReadsItsMeshBackFromTheCacheAndPlaysTheSame) {
   EXPECT_EQ(events("damaged", damaged_from), built_events);
   EXPECT_EQ(damaged_from, "build");
   EXPECT_GT(std::filesystem::file_size(file), 1000u) << "the rebuilt mesh replaces the damaged file";
-  ::unsetenv("HUNTFALL_CACHE");
 }
 
 TEST_F(App, BadOptionsAreRefused) {
