@@ -16,6 +16,8 @@
 #include "platform/locale/arabic.h"
 #include "platform/prefs/prefs.h"
 
+#include "../common/arabic_label.h"
+
 namespace {
 
 std::filesystem::path locales() { return std::filesystem::path(HF_SOURCE_DIR) / "assets/locales"; }
@@ -68,15 +70,7 @@ void BM_LanguageChangeRefresh(benchmark::State& state) {
 BENCHMARK(BM_LanguageChangeRefresh)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 
 std::string arabic_label(size_t code_points) {
-  const std::string phrase = "اصطد الحيوانات آكلة اللحوم فقط في وادي الموت 12 ";
-  std::string text;
-  size_t count = 0;
-  for (size_t i = 0;; i = (i + 1) % phrase.size()) {
-    const bool starts_code_point = (static_cast<unsigned char>(phrase[i]) & 0xC0) != 0x80;
-    if (starts_code_point && count++ == code_points) break;
-    text += phrase[i];
-  }
-  return text;
+  return hf::bench::arabic_label("اصطد الحيوانات آكلة اللحوم فقط في وادي الموت 12 ", code_points);
 }
 
 void BM_ShapeArabicLabel(benchmark::State& state) {
