@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "enemies/Enemy_Links.h"
+#include "core/pref_keys.h"
+#include "enemies/enemy_links.h"
 #include "enemies/Enemy_AI.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"

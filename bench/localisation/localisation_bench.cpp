@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "localisation/Text_Handler.h"
 #include "localisation/UI_Theme.h"
 #include "platform/core/engine.h"

@@ -27,7 +27,7 @@
 #include "play/UIController.h"
 #include "player/GPButtonsHandler.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 namespace hf::app {
 

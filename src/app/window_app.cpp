@@ -18,7 +18,7 @@
 #include "app/input_modes.h"
 #include "app/lifecycle.h"
 #include "app/script_runner.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/android/device.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"

@@ -12,7 +12,7 @@
 
 #include "core/Game_Controller.h"
 #include "enemies/Enemy_AI.h"
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/services.h"

@@ -15,7 +15,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "menus/Application_Quit.h"
+#include "menus/application_quit.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/engine.h"

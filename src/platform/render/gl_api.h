@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #ifdef HF_GLES
 // The pointers below stand in for the functions, so the header must not declare them too.
 #define GL_GLES_PROTOTYPES 0
@@ -109,5 +111,10 @@ std::string load_functions();
 
 /// True once load_functions() has succeeded in this process.
 bool functions_loaded();
+
+/// A new 2D texture, left bound, that filters linearly and clamps at its edges: what every
+/// texture of the renderer is (pictures, atlas pages, render targets, shadow maps). `pixels`
+/// may be null for one drawn into later.
+GLuint make_texture(GLenum internal_format, glm::ivec2 size, GLenum format, GLenum type, const void* pixels);
 
 }  // namespace hf::gl

@@ -32,13 +32,7 @@ OverlayAtlas::~OverlayAtlas() {
 
 int OverlayAtlas::add_page() {
   Page page;
-  glGenTextures(1, &page.texture);
-  glBindTexture(GL_TEXTURE_2D, page.texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page_size_, page_size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  page.texture = gl::make_texture(GL_RGBA8, {page_size_, page_size_}, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   pages_.push_back(page);
   reset(pages_.back());
   return static_cast<int>(pages_.size()) - 1;

@@ -7,7 +7,7 @@
 //   { "type": "Camera", "fields": { "fov": 60, "far": 800, "depth": 1 } }
 //   { "type": "Camera", "fields": { "projection": "orthographic", "target_texture": "map" } }
 //   { "type": "Light", "fields": { "color": "#FFF1D8", "fog_end": 350 } }
-//   { "type": "MeshRenderer", "fields": { "model": "bear", "seed": 2 } }
+//   { "type": "MeshRenderer", "fields": { "model": "rock", "seed": 2 } }
 //   { "type": "MeshRenderer", "fields": { "primitive": "box", "size": [2, 1, 2], "color": "#8A6A4A" } }
 //   { "type": "MeshRenderer", "fields": { "primitive": "terrain", "terrain": { "seed": 4, "size": 400 } } }
 // Colours in scene data are display colours (sRGB), as a designer picks them.
@@ -124,7 +124,7 @@ struct TerrainParams {
 /// Draws a procedural model by name, or a primitive shape, at its object.
 class MeshRenderer : public Component {
  public:
-  std::string model;           ///< A name art::make_model knows ("bear", "jeep", "pine"); empty for a primitive.
+  std::string model;           ///< A name the model source knows (model_source.h); empty for a primitive.
   int32_t seed = 0;            ///< Variation of the model; same name and seed, same model.
   Primitive primitive = Primitive::kNone;  ///< Used when `model` is empty.
   glm::vec3 size{1.0f};        ///< Box size / sphere diameter (x) / plane side lengths (x, z), m. [Limit: > 0]
