@@ -67,15 +67,9 @@ void collect_from(const SceneObject& o, uint32_t layers, std::vector<glm::vec3>&
 }  // namespace
 
 NavBuildSettings NavMeshSurface::build_settings() const {
-  NavBuildSettings s;
-  s.cell_size = cell_size;
-  s.cell_height = cell_height;
-  s.agent_radius = agent_radius;
-  s.agent_height = agent_height;
-  s.agent_max_climb = agent_max_climb;
-  s.agent_max_slope = agent_max_slope;
-  s.tile_size = tile_size;
-  return s;
+  return {.cell_size = cell_size, .cell_height = cell_height, .agent_radius = agent_radius,
+          .agent_height = agent_height, .agent_max_climb = agent_max_climb, .agent_max_slope = agent_max_slope,
+          .tile_size = tile_size};
 }
 
 void NavMeshSurface::collect_geometry(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& indices,
