@@ -7,7 +7,7 @@
 # Platform libraries join this list as the subsystems that use them land.
 set(HF_GAME_PLATFORM_DEPS hf_core)
 foreach(dep hf_prefs hf_audio hf_audio_source hf_world hf_ui hf_anim hf_input hf_nav hf_physics hf_locale hf_net hf_android hf_mainqueue
-            hf_render hf_art hf_scene_render hf_kit_fps hf_kit_car hf_kit_minimap hf_kit_joystick hf_kit_localisation hf_kit_ads)
+            hf_render hf_mesh hf_art hf_art_models hf_scene_render hf_kit_fps hf_kit_car hf_kit_minimap hf_kit_joystick hf_kit_localisation hf_kit_ads)
   if(TARGET ${dep})
     list(APPEND HF_GAME_PLATFORM_DEPS ${dep})
   endif()
@@ -44,5 +44,6 @@ hf_game_library(hf_game_menus FOLDERS menus store DEPS hf_game_play
 # The whole game, for the app and the tests: the two tops and everything below them.
 add_library(hf_game INTERFACE)
 target_link_libraries(hf_game INTERFACE hf_game_menus hf_game_player)
+set_property(TARGET hf_game PROPERTY HF_STARTUP art/model_source.h hf::art::install_model_source)
 set_property(TARGET hf_game PROPERTY HF_REGISTERS
   menus/register_types.h register_menus_types player/register_types.h register_player_types)

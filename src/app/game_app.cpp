@@ -10,6 +10,7 @@
 
 #include "app/frame_order.h"
 #include "app/script_runner.h"
+#include "art/model_source.h"
 #include "core/register_types.h"
 #include "enemies/register_types.h"
 #include "menus/Application_Quit.h"
@@ -76,6 +77,8 @@ Game::~Game() {
 std::unique_ptr<Game> start_game(const Options& opt) {
   // Before anything makes a component: one made first would get a field-less stand-in type.
   register_game_types(TypeRegistry::global());
+  // The render system draws the models and terrain the game's art makes.
+  art::install_model_source();
   auto game = std::make_unique<Game>();
   const std::filesystem::path assets = assets_dir(opt);
   // First, so the sound device opens on its own thread while everything else starts; a

@@ -135,23 +135,31 @@ void countershade(MeshData& m, glm::vec4 belly, float back_darken) {
 
 // --- Individual animals ----------------------------------------------------------------------
 
+// A four-legged body lofted through its rings, darkened along the back over a lighter belly,
+// and the neck lofted through its own rings towards the head.
+void add_body_and_neck(ModelBuilder& b, const QuadParts& p, const Rings& body_rings, int body_segments, glm::vec4 belly,
+                       float back_darken, const Rings& neck_rings, int neck_segments) {
+  MeshData body = make_round_loft(body_rings, body_segments);
+  countershade(body, belly, back_darken);
+  b.add(p.body, body);
+  b.add(p.neck, make_round_loft(neck_rings, neck_segments));
+}
+
 Model make_wolf(uint32_t seed) {
   const glm::vec4 fur = srgb(0x77736c), light = srgb(0xc9c2b4), dark = srgb(0x4d4a46);
   QuadFrame f{{0, 0.62f, 0},      {0, 0.70f, 0.42f},     {0, 0.84f, 0.62f},     {0, 0.79f, 0.66f},
               {0, 0.67f, -0.48f}, {0.09f, 0.62f, 0.32f}, {0.09f, 0.60f, -0.36f}};
   ModelBuilder b("wolf");
   QuadParts p = quad_parts(b, f);
-  MeshData body = make_round_loft(
+  add_body_and_neck(b, p,
       Rings{ring(0, 0.64f, -0.52f, 0.08f, 0.08f, fur), ring(0, 0.63f, -0.42f, 0.13f, 0.14f, fur),
             ring(0, 0.62f, -0.05f, 0.13f, 0.14f, fur), ring(0, 0.64f, 0.28f, 0.16f, 0.19f, fur),
             ring(0, 0.66f, 0.44f, 0.14f, 0.17f, fur), ring(0, 0.70f, 0.52f, 0.08f, 0.09f, fur)},
-      8);
-  countershade(body, light, 0.8f);
-  b.add(p.body, body);
-  b.add(p.neck, make_round_loft(Rings{ring(0, 0.66f, 0.36f, 0.12f, 0.14f, fur),
-                                      ring(0, 0.78f, 0.55f, 0.10f, 0.11f, fur),
-                                      ring(0, 0.86f, 0.64f, 0.08f, 0.09f, fur)},
-                                7));
+      8, light, 0.8f,
+      Rings{ring(0, 0.66f, 0.36f, 0.12f, 0.14f, fur),
+            ring(0, 0.78f, 0.55f, 0.10f, 0.11f, fur),
+            ring(0, 0.86f, 0.64f, 0.08f, 0.09f, fur)},
+      7);
   // Ruff: the thick fur round the neck that makes a wolf read heavier in front.
   b.add(p.neck, make_ico_sphere(0.13f, 1, shade(fur, 1.1f)),
         place({0, 0.72f, 0.48f}, {}, {1.0f, 1.1f, 0.9f}));
@@ -246,16 +254,14 @@ Model make_lion(uint32_t seed) {
               {0, 0.95f, -0.92f}, {0.15f, 0.82f, 0.62f}, {0.15f, 0.82f, -0.72f}};
   ModelBuilder b("lion");
   QuadParts p = quad_parts(b, f);
-  MeshData body = make_round_loft(
+  add_body_and_neck(b, p,
       Rings{ring(0, 0.92f, -0.96f, 0.12f, 0.12f, coat), ring(0, 0.88f, -0.82f, 0.22f, 0.22f, coat),
             ring(0, 0.82f, -0.1f, 0.23f, 0.24f, coat), ring(0, 0.86f, 0.5f, 0.27f, 0.29f, coat),
             ring(0, 0.92f, 0.78f, 0.2f, 0.22f, coat)},
-      8);
-  countershade(body, belly, 0.9f);
-  b.add(p.body, body);
-  b.add(p.neck, make_round_loft(Rings{ring(0, 0.88f, 0.62f, 0.18f, 0.2f, coat),
-                                      ring(0, 1.05f, 0.95f, 0.15f, 0.16f, coat)},
-                                7));
+      8, belly, 0.9f,
+      Rings{ring(0, 0.88f, 0.62f, 0.18f, 0.2f, coat),
+            ring(0, 1.05f, 0.95f, 0.15f, 0.16f, coat)},
+      7);
   // The mane is what tells a lion from a lioness or a big dog at a glance: big, dark, round.
   b.add(p.neck, make_ico_sphere(0.36f, 1, mane),
         place({0, 1.06f, 0.86f}, {}, {1.0f, 1.15f, 0.85f}));
@@ -292,16 +298,14 @@ Model make_elephant(uint32_t seed) {
               {0, 2.55f, -1.75f}, {0.55f, 1.75f, 0.95f}, {0.55f, 1.75f, -1.1f}};
   ModelBuilder b("elephant");
   QuadParts p = quad_parts(b, f);
-  MeshData body = make_round_loft(
+  add_body_and_neck(b, p,
       Rings{ring(0, 2.35f, -1.85f, 0.4f, 0.4f, skin), ring(0, 2.25f, -1.6f, 0.8f, 0.78f, skin),
             ring(0, 2.2f, -0.6f, 0.9f, 0.86f, skin), ring(0, 2.25f, 0.6f, 0.9f, 0.84f, skin),
             ring(0, 2.35f, 1.35f, 0.75f, 0.7f, skin), ring(0, 2.45f, 1.6f, 0.45f, 0.45f, skin)},
-      10);
-  countershade(body, dark, 0.92f);
-  b.add(p.body, body);
-  b.add(p.neck, make_round_loft(Rings{ring(0, 2.4f, 1.3f, 0.6f, 0.6f, skin),
-                                      ring(0, 2.5f, 1.8f, 0.55f, 0.6f, skin)},
-                                9));
+      10, dark, 0.92f,
+      Rings{ring(0, 2.4f, 1.3f, 0.6f, 0.6f, skin),
+            ring(0, 2.5f, 1.8f, 0.55f, 0.6f, skin)},
+      9);
   b.add(p.head, make_ico_sphere(0.62f, 1, skin), place({0, 2.6f, 1.95f}, {}, {0.95f, 1.0f, 0.9f}));
   add_eyes(b, p.head, {0.44f, 2.62f, 2.2f}, 0.06f);
   // Big flat ears on their own parts so they can flap.
@@ -353,16 +357,14 @@ Model make_bear(uint32_t seed) {
   ModelBuilder b("bear");
   QuadParts p = quad_parts(b, f);
   // The shoulder hump sits above the front legs: the grizzly outline.
-  MeshData body = make_round_loft(
+  add_body_and_neck(b, p,
       Rings{ring(0, 0.9f, -0.92f, 0.22f, 0.2f, fur), ring(0, 0.88f, -0.74f, 0.36f, 0.34f, fur),
             ring(0, 0.86f, -0.2f, 0.38f, 0.36f, fur), ring(0, 0.95f, 0.38f, 0.39f, 0.44f, fur),
             ring(0, 0.93f, 0.7f, 0.3f, 0.32f, fur), ring(0, 0.93f, 0.82f, 0.16f, 0.18f, fur)},
-      9);
-  countershade(body, dark, 1.08f);
-  b.add(p.body, body);
-  b.add(p.neck, make_round_loft(Rings{ring(0, 0.93f, 0.62f, 0.24f, 0.26f, fur),
-                                      ring(0, 0.97f, 0.95f, 0.2f, 0.2f, fur)},
-                                8));
+      9, dark, 1.08f,
+      Rings{ring(0, 0.93f, 0.62f, 0.24f, 0.26f, fur),
+            ring(0, 0.97f, 0.95f, 0.2f, 0.2f, fur)},
+      8);
   // Round head, short muzzle and round ears: what separates a bear from a big dog.
   b.add(p.head, make_ico_sphere(0.24f, 1, fur), place({0, 1.02f, 1.0f}, {}, {1.1f, 0.95f, 1.0f}));
   b.add(p.head, make_round_loft(Rings{ring(0, 0.97f, 1.12f, 0.12f, 0.11f, snout),
@@ -557,16 +559,14 @@ Model make_rhino(uint32_t seed) {
               {0, 1.35f, -1.45f}, {0.36f, 1.0f, 0.85f}, {0.36f, 1.0f, -0.95f}};
   ModelBuilder b("rhino");
   QuadParts p = quad_parts(b, f);
-  MeshData body = make_round_loft(
+  add_body_and_neck(b, p,
       Rings{ring(0, 1.25f, -1.55f, 0.3f, 0.3f, skin), ring(0, 1.2f, -1.3f, 0.55f, 0.52f, skin),
             ring(0, 1.15f, -0.3f, 0.6f, 0.56f, skin), ring(0, 1.2f, 0.55f, 0.6f, 0.6f, dark),
             ring(0, 1.25f, 0.7f, 0.6f, 0.62f, skin), ring(0, 1.25f, 1.3f, 0.45f, 0.48f, skin)},
-      10);
-  countershade(body, dark, 0.92f);
-  b.add(p.body, body);
-  b.add(p.neck, make_round_loft(Rings{ring(0, 1.22f, 1.1f, 0.42f, 0.45f, skin),
-                                      ring(0, 1.18f, 1.55f, 0.34f, 0.38f, skin)},
-                                8));
+      10, dark, 0.92f,
+      Rings{ring(0, 1.22f, 1.1f, 0.42f, 0.45f, skin),
+            ring(0, 1.18f, 1.55f, 0.34f, 0.38f, skin)},
+      8);
   // A long, low head that ends in the big front horn: the rhino silhouette.
   b.add(p.head, make_round_loft(Rings{ring(0, 1.22f, 1.45f, 0.3f, 0.32f, skin),
                                       ring(0, 1.08f, 1.85f, 0.24f, 0.26f, skin),
@@ -602,16 +602,14 @@ Model make_bull(uint32_t seed) {
   ModelBuilder b("bull");
   QuadParts p = quad_parts(b, f);
   // Deep chest and a high hump behind the head: the bull is built to charge.
-  MeshData body = make_round_loft(
+  add_body_and_neck(b, p,
       Rings{ring(0, 1.16f, -1.0f, 0.22f, 0.22f, hide), ring(0, 1.12f, -0.86f, 0.38f, 0.38f, hide),
             ring(0, 1.08f, -0.2f, 0.4f, 0.44f, hide), ring(0, 1.16f, 0.45f, 0.48f, 0.58f, hide),
             ring(0, 1.24f, 0.78f, 0.42f, 0.52f, hide), ring(0, 1.3f, 0.98f, 0.22f, 0.26f, hide)},
-      9);
-  countershade(body, shade(hide, 1.3f), 1.1f);
-  b.add(p.body, body);
-  b.add(p.neck, make_round_loft(Rings{ring(0, 1.25f, 0.8f, 0.3f, 0.36f, hide),
-                                      ring(0, 1.3f, 1.2f, 0.22f, 0.28f, hide)},
-                                8));
+      9, shade(hide, 1.3f), 1.1f,
+      Rings{ring(0, 1.25f, 0.8f, 0.3f, 0.36f, hide),
+            ring(0, 1.3f, 1.2f, 0.22f, 0.28f, hide)},
+      8);
   b.add(p.neck, make_box({0.1f, 0.3f, 0.35f}, hide), place({0, 0.9f, 0.95f}));  // dewlap
   b.add(p.head, make_round_loft(Rings{ring(0, 1.38f, 1.1f, 0.17f, 0.16f, hide),
                                       ring(0, 1.28f, 1.3f, 0.16f, 0.16f, hide),
@@ -806,13 +804,7 @@ Model make_dino(uint32_t seed) {
   return b.finish(seed);
 }
 
-using AnimalFn = Model (*)(uint32_t);
-struct AnimalEntry {
-  std::string_view name;
-  AnimalFn make;
-};
-
-constexpr std::array<AnimalEntry, 11> kAnimals = {{
+constexpr std::array<NamedModel, 11> kAnimals = {{
     {"stag", make_stag},
     {"lion", make_lion},
     {"elephant", make_elephant},
@@ -826,11 +818,7 @@ constexpr std::array<AnimalEntry, 11> kAnimals = {{
     {"dino", make_dino},
 }};
 
-constexpr std::array<std::string_view, kAnimals.size()> kAnimalNames = [] {
-  std::array<std::string_view, kAnimals.size()> out{};
-  for (size_t i = 0; i < kAnimals.size(); ++i) out[i] = kAnimals[i].name;
-  return out;
-}();
+constexpr auto kAnimalNames = names_of(kAnimals);
 
 void vary_individual(Model& m, uint32_t seed) {
   if (seed == 0) return;
@@ -851,14 +839,9 @@ void vary_individual(Model& m, uint32_t seed) {
 std::span<const std::string_view> animal_names() { return kAnimalNames; }
 
 std::optional<Model> make_animal(std::string_view name, uint32_t seed) {
-  for (const auto& e : kAnimals) {
-    if (e.name == name) {
-      Model m = e.make(seed);
-      vary_individual(m, seed);
-      return m;
-    }
-  }
-  return std::nullopt;
+  std::optional<Model> m = make_named(kAnimals, name, seed);
+  if (m) vary_individual(*m, seed);
+  return m;
 }
 
 }  // namespace hf::art

@@ -152,23 +152,15 @@ Model make_bird(uint32_t seed) {
   return b.finish(seed, 0.05f);
 }
 
-using CharacterFn = Model (*)(uint32_t);
-struct CharacterEntry {
-  std::string_view name;
-  CharacterFn make;
-};
-constexpr std::array<CharacterEntry, 2> kCharacters = {
-    {{"soldier", make_soldier}, {"bird", make_bird}}};
-constexpr std::array<std::string_view, 2> kCharacterNames = {"soldier", "bird"};
+constexpr std::array<NamedModel, 2> kCharacters = {{{"soldier", make_soldier}, {"bird", make_bird}}};
+constexpr auto kCharacterNames = names_of(kCharacters);
 
 }  // namespace
 
 std::span<const std::string_view> character_names() { return kCharacterNames; }
 
 std::optional<Model> make_character(std::string_view name, uint32_t seed) {
-  for (const auto& e : kCharacters)
-    if (e.name == name) return e.make(seed);
-  return std::nullopt;
+  return make_named(kCharacters, name, seed);
 }
 
 }  // namespace hf::art

@@ -45,25 +45,10 @@ Model ModelBuilder::finish(uint32_t seed, float jitter) {
   return std::exchange(model_, Model{});
 }
 
-std::vector<glm::vec3> rest_pivots(const Model& model) {
-  std::vector<glm::vec3> out(model.parts.size(), glm::vec3(0.0f));
-  for (size_t i = 0; i < model.parts.size(); ++i) {
-    const ModelPart& p = model.parts[i];
-    glm::vec3 base = p.parent >= 0 && static_cast<size_t>(p.parent) < i
-                         ? out[static_cast<size_t>(p.parent)]
-                         : glm::vec3(0.0f);
-    out[i] = base + p.pivot;
-  }
-  return out;
-}
-
-Bounds model_bounds(const Model& model) {
-  Bounds b;
-  auto pivots = rest_pivots(model);
-  for (size_t i = 0; i < model.parts.size(); ++i) {
-    for (const auto& v : model.parts[i].mesh.vertices) b.include(v.position + pivots[i]);
-  }
-  return b;
+std::optional<Model> make_named(std::span<const NamedModel> table, std::string_view name, uint32_t seed) {
+  for (const NamedModel& e : table)
+    if (e.name == name) return e.make(seed);
+  return std::nullopt;
 }
 
 }  // namespace hf::art

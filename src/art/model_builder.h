@@ -3,7 +3,10 @@
 // (metres, y up, +z forward, feet on y = 0); the builder moves each piece into its part's own
 // space so the part can later be rotated about its pivot.
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -48,10 +51,21 @@ class ModelBuilder {
   std::vector<glm::vec3> world_pivot_;
 };
 
-/// Model-space pivot of every part of a posed-at-rest model (the sum of pivots up its chain).
-std::vector<glm::vec3> rest_pivots(const Model& model);
+/// One generator of a family's table, by the name it is asked for.
+struct NamedModel {
+  std::string_view name;
+  Model (*make)(uint32_t seed);
+};
 
-/// Bounds of a whole model at rest, in model space.
-Bounds model_bounds(const Model& model);
+/// The names of a family's table, in its order.
+template <size_t N>
+constexpr std::array<std::string_view, N> names_of(const std::array<NamedModel, N>& table) {
+  std::array<std::string_view, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = table[i].name;
+  return out;
+}
+
+/// The model of that name from a family's table, or nullopt when the table has no such name.
+std::optional<Model> make_named(std::span<const NamedModel> table, std::string_view name, uint32_t seed);
 
 }  // namespace hf::art

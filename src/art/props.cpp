@@ -405,12 +405,7 @@ Model make_blood(uint32_t seed) {
   return b.finish(seed, 0.05f);
 }
 
-using PropFn = Model (*)(uint32_t);
-struct PropEntry {
-  std::string_view name;
-  PropFn make;
-};
-constexpr std::array<PropEntry, 8> kWeapons = {{
+constexpr std::array<NamedModel, 8> kWeapons = {{
     {"pistol", make_pistol},
     {"smg", make_smg},
     {"rifle", make_rifle},
@@ -420,19 +415,13 @@ constexpr std::array<PropEntry, 8> kWeapons = {{
     {"crossbow", make_crossbow},
     {"assault", make_assault},
 }};
-constexpr std::array<PropEntry, 5> kProps = {{
+constexpr std::array<NamedModel, 5> kProps = {{
     {"muzzle_flash", make_muzzle_flash},
     {"medikit", make_medikit},
     {"ammo_box", make_ammo_box},
     {"arrow", make_arrow},
     {"blood", make_blood},
 }};
-template <size_t N>
-constexpr std::array<std::string_view, N> names_of(const std::array<PropEntry, N>& entries) {
-  std::array<std::string_view, N> out{};
-  for (size_t i = 0; i < N; ++i) out[i] = entries[i].name;
-  return out;
-}
 constexpr auto kWeaponNames = names_of(kWeapons);
 constexpr auto kPropNames = names_of(kProps);
 
@@ -442,11 +431,8 @@ std::span<const std::string_view> weapon_names() { return kWeaponNames; }
 std::span<const std::string_view> prop_names() { return kPropNames; }
 
 std::optional<Model> make_prop(std::string_view name, uint32_t seed) {
-  for (const auto& e : kWeapons)
-    if (e.name == name) return e.make(seed);
-  for (const auto& e : kProps)
-    if (e.name == name) return e.make(seed);
-  return std::nullopt;
+  if (std::optional<Model> weapon = make_named(kWeapons, name, seed)) return weapon;
+  return make_named(kProps, name, seed);
 }
 
 }  // namespace hf::art

@@ -177,32 +177,21 @@ Model make_grass(uint32_t seed) {
 
 namespace {
 
-using SceneryFn = Model (*)(uint32_t);
-struct SceneryEntry {
-  std::string_view name;
-  SceneryFn make;
-};
-constexpr std::array<SceneryEntry, 5> kScenery = {{
+constexpr std::array<NamedModel, 5> kScenery = {{
     {"pine", make_pine},
     {"broadleaf", make_broadleaf},
     {"rock", make_rock},
     {"bush", make_bush},
     {"grass", make_grass},
 }};
-constexpr std::array<std::string_view, kScenery.size()> kSceneryNames = [] {
-  std::array<std::string_view, kScenery.size()> out{};
-  for (size_t i = 0; i < kScenery.size(); ++i) out[i] = kScenery[i].name;
-  return out;
-}();
+constexpr auto kSceneryNames = names_of(kScenery);
 
 }  // namespace
 
 std::span<const std::string_view> scenery_names() { return kSceneryNames; }
 
 std::optional<Model> make_scenery(std::string_view name, uint32_t seed) {
-  for (const auto& e : kScenery)
-    if (e.name == name) return e.make(seed);
-  return std::nullopt;
+  return make_named(kScenery, name, seed);
 }
 
 }  // namespace hf::art

@@ -326,31 +326,20 @@ Model make_helicopter(uint32_t seed) {
   return b.finish(seed, 0.04f);
 }
 
-using VehicleFn = Model (*)(uint32_t);
-struct VehicleEntry {
-  std::string_view name;
-  VehicleFn make;
-};
-constexpr std::array<VehicleEntry, 4> kVehicles = {{
+constexpr std::array<NamedModel, 4> kVehicles = {{
     {"jeep", make_jeep},
     {"legojeep", make_legojeep},
     {"rubicon", make_rubicon},
     {"helicopter", make_helicopter},
 }};
-constexpr std::array<std::string_view, kVehicles.size()> kVehicleNames = [] {
-  std::array<std::string_view, kVehicles.size()> out{};
-  for (size_t i = 0; i < kVehicles.size(); ++i) out[i] = kVehicles[i].name;
-  return out;
-}();
+constexpr auto kVehicleNames = names_of(kVehicles);
 
 }  // namespace
 
 std::span<const std::string_view> vehicle_names() { return kVehicleNames; }
 
 std::optional<Model> make_vehicle(std::string_view name, uint32_t seed) {
-  for (const auto& e : kVehicles)
-    if (e.name == name) return e.make(seed);
-  return std::nullopt;
+  return make_named(kVehicles, name, seed);
 }
 
 }  // namespace hf::art

@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/scene_render/components.h"
-#include "platform/scene_render/pose.h"
+#include "platform/scene_render/model_source.h"
 
 void change_Material::reflect(hf::Reflect<change_Material>& r) { r.field("ref_matType", &change_Material::ref_matType); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "art/art.h"
+#include "art/model_source.h"
 #include "mesh_checks.h"
 
 namespace hf::art {
@@ -55,6 +56,33 @@ bool same_model(const Model& a, const Model& b) {
     }
   }
   return true;
+}
+
+TEST(ModelSource, EveryHuntedAnimalAndVehicleHasItsClipSet) {
+  using scene::ModelKind;
+  const scene::ModelSource source = model_source();
+  struct Case {
+    const char* name;
+    ModelKind kind;
+  };
+  const Case cases[] = {
+      {"stag", ModelKind::kQuadruped},   {"lion", ModelKind::kQuadruped},     {"elephant", ModelKind::kQuadruped},
+      {"bear", ModelKind::kQuadruped},   {"giraffe", ModelKind::kQuadruped},  {"wolf", ModelKind::kQuadruped},
+      {"zebra", ModelKind::kQuadruped},  {"rhino", ModelKind::kQuadruped},    {"bull", ModelKind::kQuadruped},
+      {"kingkong", ModelKind::kBiped},   {"dino", ModelKind::kBiped},         {"soldier", ModelKind::kSoldier},
+      {"bird", ModelKind::kBird},        {"jeep", ModelKind::kCar},           {"legojeep", ModelKind::kCar},
+      {"rubicon", ModelKind::kCar},      {"helicopter", ModelKind::kHelicopter}, {"pine", ModelKind::kTree},
+      {"broadleaf", ModelKind::kTree},   {"rock", ModelKind::kStatic},        {"rifle", ModelKind::kStatic},
+      {"", ModelKind::kStatic},          {"Bear", ModelKind::kStatic},
+  };
+  for (const Case& c : cases) EXPECT_EQ(source.kind(c.name), c.kind) << c.name;
+}
+
+TEST(ModelSource, KnowsTheNamesItBuilds) {
+  const scene::ModelSource source = model_source();
+  for (std::string_view name : model_names()) EXPECT_TRUE(source.knows(name)) << name;
+  EXPECT_FALSE(source.knows("unicorn"));
+  EXPECT_FALSE(source.model("unicorn", 0).has_value());
 }
 
 TEST(Models, EveryNamedModelBuildsSoundGeometry) {

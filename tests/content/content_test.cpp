@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "art/model_source.h"
 #include "art/terrain.h"
 #include "enemies/Enemy_AI.h"
 #include "levels/LevelMeta.h"
 #include "play/Scene_Controller.h"
 #include "play/UIController.h"
 #include "platform/scene_render/components.h"
+#include "platform/scene_render/model_cache.h"
 #include "platform/world/collider.h"
 #include "platform/world/nav_agent.h"
 #include "platform/world/nav_surface.h"
@@ -61,17 +63,8 @@ bool inside(const Transform& t, const Transform& root) {
   return false;
 }
 
-art::TerrainDesc desc_of(const scene::TerrainParams& t) {
-  art::TerrainDesc d;
-  d.seed = static_cast<uint32_t>(t.seed);
-  d.size = t.size;
-  d.resolution = t.resolution;
-  d.hill_height = t.hill_height;
-  d.hill_spacing = t.hill_spacing;
-  d.rim_height = t.rim_height;
-  d.water_level = t.water_level;
-  return d;
-}
+// The ground a shipped terrain draws, as the art makes it for the render system.
+art::TerrainDesc desc_of(const scene::TerrainParams& t) { return art::terrain_desc(scene::terrain_shape(t)); }
 
 TEST_F(ContentTest, EveryShippedSceneChecksAndLoadsWithoutAWarning) {
   const std::vector<std::string> scenes = stems(kAssets / "scenes");

@@ -679,8 +679,7 @@ MeshResult Renderer::upload_mesh(const MeshData& mesh) {
 void Renderer::destroy_mesh(MeshHandle mesh) {
   if (impl_->resolve(mesh) == nullptr) return;
   impl_->release_mesh(impl_->meshes[mesh.index]);
-  impl_->free_meshes.push_back(mesh.index);
-  if (!impl_->busy()) impl_->flush_dead();
+  impl_->recycle(impl_->free_meshes, mesh.index);
 }
 
 TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgba, size_t byte_count) {
@@ -722,8 +721,7 @@ TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgb
 void Renderer::destroy_texture(TextureHandle texture) {
   if (impl_->resolve(texture) == nullptr) return;
   impl_->release_texture(impl_->textures[texture.index]);
-  impl_->free_textures.push_back(texture.index);
-  if (!impl_->busy()) impl_->flush_dead();
+  impl_->recycle(impl_->free_textures, texture.index);
 }
 
 glm::ivec2 Renderer::texture_size(TextureHandle texture) const {

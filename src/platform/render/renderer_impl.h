@@ -289,6 +289,13 @@ struct Renderer::Impl {
   // Inside a frame or a view, draws already queued may still name what is being deleted.
   bool busy() const { return in_frame || in_view; }
 
+  /// Puts a released slot on its free list; its GL objects go at once unless a frame or view
+  /// may still draw them.
+  void recycle(std::vector<uint32_t>& free_list, uint32_t index) {
+    free_list.push_back(index);
+    if (!busy()) flush_dead();
+  }
+
   void flush_dead() {
     if (!dead_textures.empty()) glDeleteTextures(static_cast<GLsizei>(dead_textures.size()), dead_textures.data());
     if (!dead_buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(dead_buffers.size()), dead_buffers.data());

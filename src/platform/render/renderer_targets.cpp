@@ -70,8 +70,7 @@ TextureResult Renderer::create_render_target(int width, int height) {
   t.live = true;
   if (!complete) {
     s.release_texture(t);
-    s.free_textures.push_back(index);
-    if (!s.busy()) s.flush_dead();
+    s.recycle(s.free_textures, index);
     return TextureResult::failure(fmt::format("the {}x{} render target's framebuffer is incomplete", width, height));
   }
   return TextureHandle{index, t.generation};

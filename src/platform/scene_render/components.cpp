@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <spdlog/spdlog.h>
 
-#include "art/art.h"
+#include "platform/scene_render/model_source.h"
 
 namespace hf::scene {
 
@@ -187,9 +187,7 @@ void MeshRenderer::on_created() {
 
 std::string MeshRenderer::source_problem() const {
   if (!model.empty()) {
-    const auto names = art::model_names();
-    if (std::find(names.begin(), names.end(), std::string_view(model)) == names.end())
-      return "no model is called '" + model + "'";
+    if (!model_source().knows(model)) return "no model is called '" + model + "'";
     return {};
   }
   if (primitive == Primitive::kNone) return "it names neither a model nor a primitive";

@@ -124,7 +124,7 @@ struct TerrainParams {
 /// Draws a procedural model by name, or a primitive shape, at its object.
 class MeshRenderer : public Component {
  public:
-  std::string model;           ///< A name art::make_model knows ("bear", "jeep", "pine"); empty for a primitive.
+  std::string model;           ///< A name the model source knows (model_source.h); empty for a primitive.
   int32_t seed = 0;            ///< Variation of the model; same name and seed, same model.
   Primitive primitive = Primitive::kNone;  ///< Used when `model` is empty.
   glm::vec3 size{1.0f};        ///< Box size / sphere diameter (x) / plane side lengths (x, z), m. [Limit: > 0]

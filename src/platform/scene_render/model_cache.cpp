@@ -8,10 +8,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <spdlog/spdlog.h>
 
-#include "art/art.h"
+#include "platform/mesh/mesh_builder.h"
 #include "platform/net/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_render/components.h"
+#include "platform/scene_render/model_source.h"
 
 namespace hf::scene {
 
@@ -38,11 +39,13 @@ MeshData plane_mesh(float sx, float sz, glm::vec4 color) {
   return m;
 }
 
-art::TerrainDesc terrain_desc(const TerrainParams& t, const std::string& what, bool warn = true) {
-  if (warn && (t.resolution < 1 || t.resolution > kMaxTerrainResolution))
+}  // namespace
+
+TerrainShape terrain_shape(const TerrainParams& t, std::string_view what) {
+  if (!what.empty() && (t.resolution < 1 || t.resolution > kMaxTerrainResolution))
     spdlog::warn("terrain of {}: resolution {} is outside 1..{}; using {}", what, t.resolution, kMaxTerrainResolution,
                  std::clamp(t.resolution, 1, kMaxTerrainResolution));
-  art::TerrainDesc d;
+  TerrainShape d;
   d.seed = static_cast<uint32_t>(t.seed);
   d.size = positive_or(t.size, 512.0f);
   d.resolution = std::clamp(t.resolution, 1, kMaxTerrainResolution);
@@ -52,6 +55,8 @@ art::TerrainDesc terrain_desc(const TerrainParams& t, const std::string& what, b
   d.water_level = std::isfinite(t.water_level) ? t.water_level : 1.2f;
   return d;
 }
+
+namespace {
 
 bool has_see_through(const MeshData& m) {
   return std::any_of(m.vertices.begin(), m.vertices.end(), [](const Vertex& v) { return v.color.a < 1.0f; });
@@ -96,11 +101,11 @@ Model primitive_model(const MeshRenderer& mr) {
       break;
     case Primitive::kBox:
       model.name = "box";
-      part.mesh = art::make_box(size, color);
+      part.mesh = mesh::make_box(size, color);
       break;
     case Primitive::kSphere:
       model.name = "sphere";
-      part.mesh = art::make_ico_sphere(size.x * 0.5f, 2, color);
+      part.mesh = mesh::make_ico_sphere(size.x * 0.5f, 2, color);
       break;
     case Primitive::kPlane:
       model.name = "plane";
@@ -108,14 +113,14 @@ Model primitive_model(const MeshRenderer& mr) {
       break;
     case Primitive::kTerrain: {
       model.name = "terrain";
-      const art::TerrainDesc d = terrain_desc(mr.terrain, "'" + mr.object().path() + "'");
-      std::vector<MeshData> tiles = split_into_tiles(art::make_terrain(d), d.size / kTerrainTilesPerSide);
+      const TerrainShape d = terrain_shape(mr.terrain, "'" + mr.object().path() + "'");
+      std::vector<MeshData> tiles = split_into_tiles(model_source().terrain(d), d.size / kTerrainTilesPerSide);
       for (size_t i = 0; i < tiles.size(); ++i)
         model.parts.push_back(ModelPart{"tile_" + std::to_string(i), -1, glm::vec3(0.0f), std::move(tiles[i])});
       if (mr.terrain.water) {
         ModelPart water;
         water.name = "water";
-        water.mesh = art::make_water(d.size, d.water_level, kWaterResolution);
+        water.mesh = model_source().water(d.size, d.water_level, kWaterResolution);
         model.parts.push_back(std::move(water));
       }
       return model;
@@ -207,7 +212,7 @@ Model textured_model(const Model& model, const Picture& texture, float metres, g
   const double texel_area = side * side;
   const size_t wanted = static_cast<size_t>(std::min(area / texel_area * kFacesPerTexel, 1e9));
   const size_t budget = std::clamp(wanted, own, std::max(own * kTexturedGrowth, kMaxTexturedTriangles));
-  const std::vector<glm::vec3> rest = art::rest_pivots(model);
+  const std::vector<glm::vec3> rest = mesh::rest_pivots(model);
 
   std::vector<Face> faces;
   std::vector<size_t> part_of;
@@ -340,7 +345,7 @@ glm::vec4 color_from_above(const Model& model) {
 std::vector<MeshData> split_into_tiles(const MeshData& mesh, float tile) {
   std::vector<MeshData> out;
   if (mesh.indices.size() < 3 || !(tile > 0.0f)) return out;
-  art::Bounds b = art::mesh_bounds(mesh);
+  mesh::Bounds b = mesh::mesh_bounds(mesh);
   const int nx = std::max(1, static_cast<int>(std::ceil((b.max.x - b.min.x) / tile)));
   const int nz = std::max(1, static_cast<int>(std::ceil((b.max.z - b.min.z) / tile)));
   std::vector<MeshData> tiles(static_cast<size_t>(nx * nz));
@@ -399,7 +404,7 @@ MeshHandle ModelCache::map_shape(MapForm form) {
   MeshHandle* shape = form == MapForm::kDisc ? &disc_ : form == MapForm::kBlock ? &block_ : nullptr;
   if (shape == nullptr) return {};
   if (!shape->valid()) {
-    MeshResult up = renderer_.upload_mesh(form == MapForm::kDisc ? unit_disc() : art::make_box(glm::vec3(1.0f), glm::vec4(1.0f)));
+    MeshResult up = renderer_.upload_mesh(form == MapForm::kDisc ? unit_disc() : mesh::make_box(glm::vec3(1.0f), glm::vec4(1.0f)));
     if (!up.ok()) spdlog::warn("the map's shared shape cannot be uploaded: {}", up.error());
     *shape = up.value();
   }
@@ -410,7 +415,7 @@ ModelCache::Source ModelCache::source_of(const MeshRenderer& mr) const {
   Source src;
   const std::string what = fmt::format("'{}'", mr.object().path());
   if (!mr.model.empty()) {
-    src.model = art::make_model(mr.model, static_cast<uint32_t>(mr.seed));
+    src.model = model_source().model(mr.model, static_cast<uint32_t>(mr.seed));
     src.kind = model_kind(mr.model);
     if (src.model && (!mr.part.empty() || !mr.hidden_parts.empty())) {
       src.model = parts_of(*src.model, mr.part, mr.hidden_parts, what);
@@ -421,9 +426,9 @@ ModelCache::Source ModelCache::source_of(const MeshRenderer& mr) const {
   }
   src.model = primitive_model(mr);
   if (mr.primitive == Primitive::kTerrain) {
-    art::TerrainDesc coarse = terrain_desc(mr.terrain, what, false);
+    TerrainShape coarse = terrain_shape(mr.terrain);
     coarse.resolution = std::min(coarse.resolution, kMapTerrainCells);
-    src.map_mesh = art::make_terrain(coarse);
+    src.map_mesh = model_source().terrain(coarse);
     src.form = MapForm::kWhole;
     return src;
   }
@@ -475,23 +480,23 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
   std::vector<ModelPart> merged;
   const std::vector<ModelPart>* parts = &model->parts;
   if (kind == ModelKind::kStatic && !cull_parts && model->parts.size() > 1) {
-    const std::vector<glm::vec3> at = art::rest_pivots(*model);
+    const std::vector<glm::vec3> at = mesh::rest_pivots(*model);
     ModelPart opaque{"base", -1, glm::vec3(0.0f), {}};
     ModelPart clear{"clear", -1, glm::vec3(0.0f), {}};
     for (size_t i = 0; i < model->parts.size(); ++i) {
       const MeshData& m = model->parts[i].mesh;
-      art::append(has_see_through(m) ? clear.mesh : opaque.mesh, m, glm::translate(glm::mat4(1.0f), at[i]));
+      mesh::append(has_see_through(m) ? clear.mesh : opaque.mesh, m, glm::translate(glm::mat4(1.0f), at[i]));
     }
     if (!opaque.mesh.vertices.empty()) merged.push_back(std::move(opaque));
     if (!clear.mesh.vertices.empty()) merged.push_back(std::move(clear));
     parts = &merged;
   }
 
-  art::Bounds bounds;
+  mesh::Bounds bounds;
   const std::vector<glm::vec3> rest = [&] {
     Model view;
     view.parts = *parts;
-    return art::rest_pivots(view);
+    return mesh::rest_pivots(view);
   }();
   for (size_t i = 0; i < parts->size(); ++i) {
     const ModelPart& src = (*parts)[i];
@@ -500,7 +505,7 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
     part.pivot = src.pivot;
     part.role = part_role(kind, src.name);
     part.see_through = has_see_through(src.mesh);
-    const art::Bounds own = art::mesh_bounds(src.mesh);
+    const mesh::Bounds own = mesh::mesh_bounds(src.mesh);
     if (!own.empty) part.centre = (own.min + own.max) * 0.5f;
     for (const Vertex& v : src.mesh.vertices) {
       part.radius = std::max(part.radius, glm::length(v.position - part.centre));
@@ -534,7 +539,7 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
     MeshData whole;
     if (map_mesh == nullptr) {
       for (size_t i = 0; i < parts->size(); ++i)
-        if (!has_see_through((*parts)[i].mesh)) art::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
+        if (!has_see_through((*parts)[i].mesh)) mesh::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
     }
     const MeshData& source = map_mesh != nullptr ? *map_mesh : whole;
     if (!source.indices.empty()) {
@@ -549,7 +554,7 @@ int32_t ModelCache::add(std::string key, const Model* model, ModelKind kind, con
   if (kind != ModelKind::kStatic && kind != ModelKind::kHelicopter) {
     MeshData whole;
     for (size_t i = 0; i < parts->size(); ++i)
-      art::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
+      mesh::append(whole, (*parts)[i].mesh, glm::translate(glm::mat4(1.0f), rest[i]));
     if (!whole.indices.empty()) {
       MeshResult up = renderer_.upload_mesh(whole);
       if (up.ok()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "platform/render/mesh_data.h"
 #include "platform/render/render_types.h"
+#include "platform/scene_render/model_source.h"
 #include "platform/scene_render/pose.h"
 
 namespace hf {
@@ -23,6 +25,7 @@ struct Picture;
 namespace hf::scene {
 
 class MeshRenderer;
+struct TerrainParams;
 
 struct CachedPart {
   MeshHandle mesh;           ///< Invalid for parts with no geometry (markers such as "muzzle").
@@ -124,6 +127,10 @@ class ModelCache {
 /// Builds the geometry a primitive MeshRenderer stands for: one part, or for terrain its tiles
 /// and the water.
 Model primitive_model(const MeshRenderer& mr);
+
+/// The ground a terrain primitive asks of the model source: its numbers checked, each out of
+/// range one replaced (a warning names `what` for a resolution out of range; empty is silent).
+TerrainShape terrain_shape(const TerrainParams& params, std::string_view what = {});
 
 /// Cuts a mesh into square tiles of `tile` metres over x and z by where each triangle's centre
 /// falls; the tiles keep the mesh's own coordinates, so they meet without cracks. Empty tiles

@@ -312,20 +312,6 @@ PartPose tree(PartRole role, const PoseInput& in) {
 
 }  // namespace
 
-ModelKind model_kind(std::string_view n) {
-  static constexpr std::array<std::string_view, 9> kQuadrupeds = {"stag",  "lion",  "elephant", "bear", "giraffe",
-                                                                   "wolf",  "zebra", "rhino",    "bull"};
-  for (std::string_view q : kQuadrupeds)
-    if (n == q) return ModelKind::kQuadruped;
-  if (n == "kingkong" || n == "dino") return ModelKind::kBiped;
-  if (n == "soldier") return ModelKind::kSoldier;
-  if (n == "bird") return ModelKind::kBird;
-  if (n == "jeep" || n == "legojeep" || n == "rubicon") return ModelKind::kCar;
-  if (n == "helicopter") return ModelKind::kHelicopter;
-  if (n == "pine" || n == "broadleaf") return ModelKind::kTree;
-  return ModelKind::kStatic;
-}
-
 std::optional<Clip> clip_named(std::string_view name) {
   for (Clip c : {Clip::kIdle, Clip::kWalk, Clip::kRun, Clip::kAttack, Clip::kHit, Clip::kDeath})
     if (name == clip_name(c)) return c;

@@ -2,7 +2,7 @@
 // Procedural posing of the art's rigid parts. The models carry no skeletons or keyframes: each
 // clip ("idle", "walk", "run", "attack", "hit", "death") is a few sine waves and eases applied
 // to the named parts about their pivots, shared by every model of a family so that one set of
-// clips moves all eleven animals. Pure functions, so poses are tested without a window.
+// clips moves every animal. Pure functions, so poses are tested without a window.
 
 #include <cstdint>
 #include <optional>
@@ -13,19 +13,18 @@
 
 namespace hf::scene {
 
-/// Which set of clips a model uses, from its name (see model_kind).
+/// Which set of clips a model uses; the model source says which for each name
+/// (model_source.h: model_kind).
 enum class ModelKind : uint8_t {
   kStatic,      ///< Props, rocks, primitives, terrain: never posed.
-  kQuadruped,   ///< stag, lion, elephant, bear, giraffe, wolf, zebra, rhino, bull.
-  kBiped,       ///< kingkong, dino.
+  kQuadruped,   ///< Four legs, a neck, a head, a tail; a trunk if it has one.
+  kBiped,       ///< Walks on two legs, swings two arms.
   kSoldier,
   kBird,
-  kCar,         ///< jeep, legojeep, rubicon: wheels spin with the distance driven.
-  kHelicopter,  ///< rotors spin.
-  kTree,        ///< crowns sway in the wind.
+  kCar,         ///< Wheels spin with the distance driven.
+  kHelicopter,  ///< Rotors spin.
+  kTree,        ///< Crowns sway in the wind.
 };
-
-ModelKind model_kind(std::string_view model_name);
 
 enum class Clip : uint8_t { kIdle, kWalk, kRun, kAttack, kHit, kDeath };
 
@@ -61,7 +60,7 @@ enum class PartRole : uint8_t {
   kWheelFrontRight,
   kWheelBack,
   kCrown,
-  kTrunk,  ///< The elephant's trunk (a tree's "trunk" is its root and never moves).
+  kTrunk,  ///< A quadruped's trunk (a tree's "trunk" is its root and never moves).
 };
 
 PartRole part_role(ModelKind kind, std::string_view part_name);

@@ -47,29 +47,46 @@ inline MeshData make_ground(float size, glm::vec4 color) {
   return mesh;
 }
 
+// A hidden window of that size under the test display with a renderer on it. The test is
+// skipped with no display or no OpenGL 3.3, and fails when the context HF_GL names (the ES run
+// of the suite) does not open.
+inline void open_test_window(int width, int height, std::unique_ptr<Window>& window,
+                             std::unique_ptr<Renderer>& renderer) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  WindowConfig wc;
+  wc.width = width;
+  wc.height = height;
+  wc.hidden = true;
+  wc.vsync = false;
+  WindowResult w = Window::open(wc);
+  if (!w.ok() && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error();
+  if (!w.ok()) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error();
+  window = std::move(w.value());
+  RendererConfig rc;
+  rc.shadow_map_size = 1024;
+  RendererResult r = Renderer::create(*window, rc);
+  ASSERT_TRUE(r.value()) << r.error();
+  renderer = std::move(r.value());
+}
+
+// Light that leaves every colour as it is: no sun and no shadows, full ambient, a black sky and
+// fog, so a white mesh draws pure white on black.
+inline Environment unlit_environment() {
+  Environment env;
+  env.shadows = false;
+  env.sky_horizon = env.sky_zenith = env.sky_ground = env.fog_color = {0, 0, 0};
+  env.sun_color = {0, 0, 0};
+  env.ambient_sky = env.ambient_ground = {1, 1, 1};
+  return env;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
 
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
-    WindowConfig wc;
-    wc.width = kWidth;
-    wc.height = kHeight;
-    wc.hidden = true;
-    wc.vsync = false;
-    WindowResult w = Window::open(wc);
-    // A context asked for by name (the ES run of the suite) must open; otherwise a machine
-    // without OpenGL 3.3 skips.
-    if (!w.ok() && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error();
-    if (!w.ok()) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error();
-    window_ = std::move(w.value());
-    RendererConfig rc;
-    rc.shadow_map_size = 1024;
-    recreate(rc);
-  }
+  void SetUp() override { open_test_window(kWidth, kHeight, window_, renderer_); }
 
   // Replaces the renderer with one built from `config`.
   void recreate(const RendererConfig& config) {

@@ -160,12 +160,7 @@ TEST_F(RenderTest, TintMultipliesColourAndAlphaSeesThrough) {
 }
 
 TEST_F(RenderTest, OrthographicCameraShowsTrueSizes) {
-  Environment env;
-  env.shadows = false;
-  env.sky_horizon = env.sky_zenith = env.sky_ground = env.fog_color = {0, 0, 0};
-  env.sun_color = {0, 0, 0};
-  env.ambient_sky = env.ambient_ground = {1, 1, 1};
-  renderer_->set_environment(env);
+  renderer_->set_environment(unlit_environment());
   const MeshHandle cube = upload(make_cube(2.0f, {1, 1, 1, 1}));
   Camera camera = Camera::look_at({0, 10, 0}, {0, 0, 0}, {0, 0, -1});
   camera.projection = Projection::kOrthographic;
@@ -230,12 +225,7 @@ TEST_F(RenderTest, MultisampledFrameSmoothsEdgesOnly) {
     RendererConfig config;
     config.msaa_samples = samples;
     recreate(config);
-    Environment env;
-    env.shadows = false;
-    env.sky_zenith = env.sky_horizon = env.sky_ground = env.fog_color = {0, 0, 0};
-    env.sun_color = {0, 0, 0};
-    env.ambient_sky = env.ambient_ground = {1, 1, 1};
-    renderer_->set_environment(env);
+    renderer_->set_environment(unlit_environment());
     const MeshHandle cube = upload(make_cube(1.0f, {1, 1, 1, 1}));
     renderer_->begin_frame(Camera::look_at({0, 0, 3}, {0, 0, 0}));
     renderer_->draw(cube, glm::rotate(glm::mat4(1.0f), 0.3f, glm::vec3(0, 0, 1)));

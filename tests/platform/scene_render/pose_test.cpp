@@ -1,5 +1,5 @@
-// Procedural clips: which models use which clips, and that the clips move the parts the way an
-// animal, a soldier, a car and a helicopter move.
+// Procedural clips: that they move the parts the way an animal, a soldier, a car and a
+// helicopter move.
 
 #include <cmath>
 
@@ -19,24 +19,6 @@ float angle_about(const glm::quat& q, glm::vec3 axis) {
 constexpr glm::vec3 kX{1, 0, 0};
 constexpr glm::vec3 kY{0, 1, 0};
 constexpr glm::vec3 kZ{0, 0, 1};
-
-TEST(ModelKind, EveryHuntedAnimalAndVehicleHasItsClipSet) {
-  struct Case {
-    const char* name;
-    ModelKind kind;
-  };
-  const Case cases[] = {
-      {"stag", ModelKind::kQuadruped},   {"lion", ModelKind::kQuadruped},     {"elephant", ModelKind::kQuadruped},
-      {"bear", ModelKind::kQuadruped},   {"giraffe", ModelKind::kQuadruped},  {"wolf", ModelKind::kQuadruped},
-      {"zebra", ModelKind::kQuadruped},  {"rhino", ModelKind::kQuadruped},    {"bull", ModelKind::kQuadruped},
-      {"kingkong", ModelKind::kBiped},   {"dino", ModelKind::kBiped},         {"soldier", ModelKind::kSoldier},
-      {"bird", ModelKind::kBird},        {"jeep", ModelKind::kCar},           {"legojeep", ModelKind::kCar},
-      {"rubicon", ModelKind::kCar},      {"helicopter", ModelKind::kHelicopter}, {"pine", ModelKind::kTree},
-      {"broadleaf", ModelKind::kTree},   {"rock", ModelKind::kStatic},        {"rifle", ModelKind::kStatic},
-      {"", ModelKind::kStatic},          {"Bear", ModelKind::kStatic},
-  };
-  for (const Case& c : cases) EXPECT_EQ(model_kind(c.name), c.kind) << c.name;
-}
 
 TEST(ClipNames, AnimationStatesOfAnyNameMapToTheNearestClip) {
   struct Case {

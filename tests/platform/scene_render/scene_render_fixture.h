@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/camera_math.h"
+#include "platform/render/render_fixture.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene_render/render_system.h"
@@ -33,24 +34,8 @@ class SceneRenderTest : public ::testing::Test {
   void SetUp() override { open(kWidth, kHeight); }
 
   void open(int width, int height) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
-    WindowConfig wc;
-    wc.width = width;
-    wc.height = height;
-    wc.hidden = true;
-    wc.vsync = false;
-    WindowResult w = Window::open(wc);
-    // A context asked for by name (the ES run of the suite) must open; otherwise a machine
-    // without OpenGL 3.3 skips.
-    if (!w.ok() && std::getenv("HF_GL") != nullptr) FAIL() << "no window in the context HF_GL asks for: " << w.error();
-    if (!w.ok()) GTEST_SKIP() << "no OpenGL 3.3 window: " << w.error();
-    window_ = std::move(w.value());
-    RendererConfig rc;
-    rc.shadow_map_size = 1024;
-    RendererResult r = Renderer::create(*window_, rc);
-    ASSERT_TRUE(r.value()) << r.error();
-    renderer_ = std::move(r.value());
+    open_test_window(width, height, window_, renderer_);
+    if (renderer_ == nullptr) return;
     engine_ = std::make_unique<Engine>(scene_render_config());
     ui::reset();
     system_ = scene::install_render_system(*engine_, *renderer_);

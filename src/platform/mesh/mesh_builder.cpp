@@ -1,4 +1,4 @@
-#include "art/mesh_builder.h"
+#include "platform/mesh/mesh_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <numeric>
 
-namespace hf::art {
+namespace hf::mesh {
 namespace {
 
 /// Below this a triangle is a sliver that would only produce a garbage normal; 1e-8 m2 is a
@@ -512,4 +512,25 @@ Bounds mesh_bounds(const MeshData& mesh, const glm::mat4& transform) {
   return b;
 }
 
-}  // namespace hf::art
+std::vector<glm::vec3> rest_pivots(const Model& model) {
+  std::vector<glm::vec3> out(model.parts.size(), glm::vec3(0.0f));
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    const ModelPart& p = model.parts[i];
+    glm::vec3 base = p.parent >= 0 && static_cast<size_t>(p.parent) < i
+                         ? out[static_cast<size_t>(p.parent)]
+                         : glm::vec3(0.0f);
+    out[i] = base + p.pivot;
+  }
+  return out;
+}
+
+Bounds model_bounds(const Model& model) {
+  Bounds b;
+  auto pivots = rest_pivots(model);
+  for (size_t i = 0; i < model.parts.size(); ++i) {
+    for (const auto& v : model.parts[i].mesh.vertices) b.include(v.position + pivots[i]);
+  }
+  return b;
+}
+
+}  // namespace hf::mesh
