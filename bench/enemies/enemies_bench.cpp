@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "enemies/Enemy_Links.h"
+#include "core/pref_keys.h"
+#include "enemies/enemy_links.h"
 #include "enemies/Enemy_AI.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"
@@ -30,12 +30,15 @@
 #include "platform/world/nav_surface.h"
 #include "platform/world/world.h"
 
+#include "../common/hunting_ground.h"
+
 namespace hf {
 namespace {
 
-constexpr float kLevelSize = 500.0f;
-/// Terrain vertex spacing, as a level's ground collider has it.
-constexpr float kTerrainStep = 2.0f;
+using bench::ground_height;
+using bench::Lcg;
+
+constexpr float kLevelSize = bench::kGroundSize;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSoldiers = 20;
 constexpr int kWarmUpFrames = 600;
@@ -48,19 +51,6 @@ const char* const kCreatures[] = {"Creature_Bear",  "Creature_Lion",     "Creatu
                                   "Creature_Rhinoceros", "Creature_Stag", "Creature_Bull",     "Creature_Kingkong",
                                   "Creature_Giraffe", "Creature_Zebra",  "Creature_Dino"};
 
-struct Lcg {
-  uint32_t state;
-  float next() {  // [0, 1)
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-};
-
-float ground_height(float x, float z) {
-  return 6.0f * std::sin(x / 37.0f) * std::cos(z / 29.0f) + 3.0f * std::sin((x + z) / 17.0f) +
-         1.5f * std::cos((x - 2.0f * z) / 11.0f);
-}
-
 struct Ground {
   std::vector<glm::vec3> vertices;
   std::vector<int32_t> triangles;
@@ -69,17 +59,9 @@ struct Ground {
 const Ground& ground() {
   static const Ground g = [] {
     Ground out;
-    const int n = static_cast<int>(kLevelSize / kTerrainStep) + 1;
-    for (int iz = 0; iz < n; ++iz)
-      for (int ix = 0; ix < n; ++ix) {
-        const float x = static_cast<float>(ix) * kTerrainStep, z = static_cast<float>(iz) * kTerrainStep;
-        out.vertices.push_back({x, ground_height(x, z), z});
-      }
-    for (int iz = 0; iz + 1 < n; ++iz)
-      for (int ix = 0; ix + 1 < n; ++ix) {
-        const int a = iz * n + ix, b = a + 1, c = a + n, d = c + 1;
-        out.triangles.insert(out.triangles.end(), {a, c, b, b, c, d});
-      }
+    bench::GroundGrid grid = bench::ground_grid();
+    out.vertices = std::move(grid.vertices);
+    out.triangles.assign(grid.indices.begin(), grid.indices.end());
     return out;
   }();
   return g;

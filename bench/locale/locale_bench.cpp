@@ -5,20 +5,13 @@
 #include "platform/locale/arabic.h"
 #include "platform/locale/date_time.h"
 
+#include "../common/arabic_label.h"
+
 namespace {
 
-// A long label as the mission descriptions have: words, a number and a Latin name, cut to
-// the length under test on a code point boundary (each Arabic letter is two UTF-8 bytes).
+// A long label as the mission descriptions have: words, a number and a Latin name.
 std::string arabic_label(size_t code_points) {
-  const std::string phrase = "اصطد الحيوانات المفترسة فقط في وادي الموت 12 مع Huntfall ";
-  std::string text;
-  size_t count = 0;
-  for (size_t i = 0;; i = (i + 1) % phrase.size()) {
-    const bool starts_code_point = (static_cast<unsigned char>(phrase[i]) & 0xC0) != 0x80;
-    if (starts_code_point && count++ == code_points) break;
-    text += phrase[i];
-  }
-  return text;
+  return hf::bench::arabic_label("اصطد الحيوانات المفترسة فقط في وادي الموت 12 مع Huntfall ", code_points);
 }
 
 void BM_ArabicDisplayForm(benchmark::State& state) {

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "localisation/Text_Handler.h"
 #include "localisation/UI_Theme.h"
 #include "platform/core/engine.h"
@@ -15,6 +15,8 @@
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/arabic.h"
 #include "platform/prefs/prefs.h"
+
+#include "../common/arabic_label.h"
 
 namespace {
 
@@ -68,15 +70,7 @@ void BM_LanguageChangeRefresh(benchmark::State& state) {
 BENCHMARK(BM_LanguageChangeRefresh)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 
 std::string arabic_label(size_t code_points) {
-  const std::string phrase = "اصطد الحيوانات آكلة اللحوم فقط في وادي الموت 12 ";
-  std::string text;
-  size_t count = 0;
-  for (size_t i = 0;; i = (i + 1) % phrase.size()) {
-    const bool starts_code_point = (static_cast<unsigned char>(phrase[i]) & 0xC0) != 0x80;
-    if (starts_code_point && count++ == code_points) break;
-    text += phrase[i];
-  }
-  return text;
+  return hf::bench::arabic_label("اصطد الحيوانات آكلة اللحوم فقط في وادي الموت 12 ", code_points);
 }
 
 void BM_ShapeArabicLabel(benchmark::State& state) {

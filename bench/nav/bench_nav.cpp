@@ -17,30 +17,20 @@
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh.h"
 
+#include "../common/hunting_ground.h"
+
 namespace hf {
 namespace {
 
-constexpr float kLevelSize = 500.0f;
-/// Terrain vertex spacing: what a level's height-field collider would use.
-constexpr float kTerrainStep = 2.0f;
+using bench::ground_height;
+using bench::Lcg;
+
+constexpr float kLevelSize = bench::kGroundSize;
 constexpr int kRocks = 250;
 constexpr int kTrees = 600;
 constexpr float kFrame = 1.0f / 30.0f;
 /// Creatures patrol and flee within this of where they stand.
 constexpr float kTargetRange = 50.0f;
-
-struct Lcg {
-  uint32_t state;
-  float next() {  // [0, 1)
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-};
-
-float terrain_height(float x, float z) {
-  return 6.0f * std::sin(x / 37.0f) * std::cos(z / 29.0f) + 3.0f * std::sin((x + z) / 17.0f) +
-         1.5f * std::cos((x - 2.0f * z) / 11.0f);
-}
 
 struct Terrain {
   std::vector<glm::vec3> vertices;
@@ -65,19 +55,9 @@ struct Terrain {
 
 Terrain make_terrain() {
   Terrain t;
-  const int n = static_cast<int>(kLevelSize / kTerrainStep) + 1;
-  for (int iz = 0; iz < n; ++iz) {
-    for (int ix = 0; ix < n; ++ix) {
-      const float x = static_cast<float>(ix) * kTerrainStep, z = static_cast<float>(iz) * kTerrainStep;
-      t.vertices.push_back({x, terrain_height(x, z), z});
-    }
-  }
-  for (int iz = 0; iz + 1 < n; ++iz) {
-    for (int ix = 0; ix + 1 < n; ++ix) {
-      const auto a = static_cast<uint32_t>(iz * n + ix), b = a + 1, c = a + static_cast<uint32_t>(n), d = c + 1;
-      t.indices.insert(t.indices.end(), {a, c, b, b, c, d});
-    }
-  }
+  bench::GroundGrid grid = bench::ground_grid();
+  t.vertices = std::move(grid.vertices);
+  t.indices = std::move(grid.indices);
   t.areas.assign(t.indices.size() / 3, kNavAreaWalkable);
 
   Lcg rng{7};
@@ -88,7 +68,7 @@ Terrain make_terrain() {
     // enough that erosion leaves nothing inside.
     const float half = rock ? 0.5f + rng.next() * 2.0f : 0.3f;
     const float height = rock ? 1.2f + rng.next() * 0.6f : 8.0f;
-    const float ground = terrain_height(x, z);
+    const float ground = ground_height(x, z);
     t.box({x - half, ground - 0.5f, z - half}, {x + half, ground + height, z + half});
   }
   return t;

@@ -20,13 +20,14 @@
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/touch_feed.h"
 #include "platform/ui/ui.h"
 #include "platform/world/world.h"
 #include "play/Scene_Controller.h"
 #include "play/UIController.h"
 #include "player/GPButtonsHandler.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 namespace hf::app {
 
@@ -111,17 +112,6 @@ LevelServices& level_services() {
   return s;
 }
 
-ui::PointerPhase pointer_phase(TouchPhase p) {
-  switch (p) {
-    case TouchPhase::kBegan: return ui::PointerPhase::kDown;
-    case TouchPhase::kMoved:
-    case TouchPhase::kStationary: return ui::PointerPhase::kMove;
-    case TouchPhase::kEnded: return ui::PointerPhase::kUp;
-    case TouchPhase::kCancelled: return ui::PointerPhase::kCancel;
-  }
-  return ui::PointerPhase::kCancel;
-}
-
 // Headless runs have no window to feed input: this one is latched every frame and its
 // touches go to the widgets first, exactly as the window frontend hands them on.
 void install_headless_input(Engine& engine, LevelServices& s) {
@@ -131,14 +121,7 @@ void install_headless_input(Engine& engine, LevelServices& s) {
   ui::set_screen_size(kHeadlessWidth, kHeadlessHeight);
   services().input = in;
   engine.add_system(SystemPhase::Input, "input", [in](float) { in->begin_frame(); });
-  static const int kUiOwner = 0;
-  in->add_frame_listener([](Input& now) {
-    for (const Touch& t : now.touches()) {
-      if (t.phase == TouchPhase::kStationary) continue;
-      if (ui::pointer(t.id, now.to_top_left(t.position), pointer_phase(t.phase)) && t.phase == TouchPhase::kBegan)
-        now.claim_touch(t.id, &kUiOwner);
-    }
-  });
+  ui::install_touch_feed(*in);
 }
 
 GPButtonsHandler* mode_switcher() { return Game_Controller::Instance().ref_gpButtonsHandler.get(); }

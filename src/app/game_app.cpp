@@ -13,7 +13,7 @@
 #include "art/model_source.h"
 #include "core/register_types.h"
 #include "enemies/register_types.h"
-#include "menus/Application_Quit.h"
+#include "menus/application_quit.h"
 #include "menus/register_types.h"
 #include "platform/audio/device_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"

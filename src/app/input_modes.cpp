@@ -8,7 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/focus.h"
 #include "play/UIController.h"
-#include "player/Desktop_Controls.h"
+#include "player/desktop_controls.h"
 
 namespace hf::app {
 

@@ -19,7 +19,7 @@
 #include "platform/world/collider.h"
 #include "platform/world/world.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 namespace hf::app {
 

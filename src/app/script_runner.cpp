@@ -14,7 +14,7 @@
 #include "app/autoplay.h"
 #include "app/script_devices.h"
 #include "core/Game_Controller.h"
-#include "menus/Application_Quit.h"
+#include "menus/application_quit.h"
 #include "platform/core/data_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/services.h"

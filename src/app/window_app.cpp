@@ -18,13 +18,14 @@
 #include "app/input_modes.h"
 #include "app/lifecycle.h"
 #include "app/script_runner.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/android/device.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/scene_render/render_system.h"
+#include "platform/ui/touch_feed.h"
 #include "platform/ui/ui.h"
 
 namespace hf::app {
@@ -95,17 +96,6 @@ void apply_safe_insets(const WindowOptions& win, const Window& window) {
   if (insets == ui::safe_insets()) return;
   ui::set_safe_insets(insets);
   spdlog::info("safe area: {} px left, {} top, {} right, {} bottom kept clear", d.left, d.top, d.right, d.bottom);
-}
-
-ui::PointerPhase pointer_phase(TouchPhase p) {
-  switch (p) {
-    case TouchPhase::kBegan: return ui::PointerPhase::kDown;
-    case TouchPhase::kMoved:
-    case TouchPhase::kStationary: return ui::PointerPhase::kMove;
-    case TouchPhase::kEnded: return ui::PointerPhase::kUp;
-    case TouchPhase::kCancelled: return ui::PointerPhase::kCancel;
-  }
-  return ui::PointerPhase::kCancel;
 }
 
 // Frame times of the run, for the summary printed at exit.
@@ -199,16 +189,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0 && in.open_sensors() > 0) spdlog::info("accelerometer found: tilt steering on");
   in.set_orientation(static_cast<ScreenOrientation>(SDL_GetDisplayOrientation(0)));
   // Widgets take fingers before game controls see them: a press on a button claims it.
-  static const int kUiOwner = 0;
-  const int pointer_listener = in.add_frame_listener([&window](Input& input_now) {
-    const float scale = window->pixel_scale();
-    for (const Touch& t : input_now.touches()) {
-      if (t.phase == TouchPhase::kStationary) continue;
-      const glm::vec2 at = input_now.to_top_left(t.position) * scale;
-      if (ui::pointer(t.id, at, pointer_phase(t.phase)) && t.phase == TouchPhase::kBegan)
-        input_now.claim_touch(t.id, &kUiOwner);
-    }
-  });
+  const int pointer_listener = ui::install_touch_feed(in, [&window] { return window->pixel_scale(); });
 
   // Captured, the pointer is hidden and every motion looks; SDL keeps it inside the window.
   // The trace and the log hear changes only: a refused capture is asked for again every frame.

@@ -1,7 +1,7 @@
 #include "core/Constants.h"
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "core/settings_sound_hooks.h"
 #include "platform/prefs/prefs.h"
 

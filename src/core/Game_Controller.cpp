@@ -1,6 +1,6 @@
 #include "core/Game_Controller.h"
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
 namespace {

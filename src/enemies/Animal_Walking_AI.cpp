@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/world/nav_surface.h"
 
 namespace {

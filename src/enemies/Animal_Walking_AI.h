@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/anim/clip_animation.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_types.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "enemies/DamageEnemy.h"
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 
 namespace {
 /// |dot| of two rotations at or below this means more than about 57.7 degrees of rotation

@@ -6,8 +6,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "enemies/Enemy_Links.h"
+#include "core/pref_keys.h"
+#include "enemies/enemy_links.h"
 #include "platform/prefs/prefs.h"
 #include "platform/world/collider.h"
 #include "platform/world/nav_surface.h"
@@ -43,14 +43,10 @@ constexpr float kScorePopupSeconds = 0.8f;
 constexpr float kCorpseSeconds = 5.0f;
 
 const char* status_name(Enemy_AI::enemyStatus s) {
-  for (const auto& [name, value] : hf::EnumNames<Enemy_AI::enemyStatus>::names())
-    if (value == static_cast<int32_t>(s)) return name.c_str();
-  return "?";
+  return hf::enum_name(s);
 }
 const char* mode_name(Enemy_AI::enemyMode m) {
-  for (const auto& [name, value] : hf::EnumNames<Enemy_AI::enemyMode>::names())
-    if (value == static_cast<int32_t>(m)) return name.c_str();
-  return "?";
+  return hf::enum_name(m);
 }
 
 hf::Prefs& prefs() { return GamePrefs(); }

@@ -21,7 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav_types.h"
 #include "platform/world/nav_agent.h"
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "play/Scene_Controller.h"
 
 class Enemy_AI : public hf::Component, public Enemy_Path_Receiver {

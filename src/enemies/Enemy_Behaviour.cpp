@@ -29,14 +29,10 @@ constexpr float kWalkAcceleration = 8.0f;
 constexpr float kStopAcceleration = 100.0f;
 
 const char* status_name(Enemy_Behaviour::EnemyStatus s) {
-  for (const auto& [name, value] : hf::EnumNames<Enemy_Behaviour::EnemyStatus>::names())
-    if (value == static_cast<int32_t>(s)) return name.c_str();
-  return "?";
+  return hf::enum_name(s);
 }
 const char* mode_name(Enemy_Behaviour::EnemyMode m) {
-  for (const auto& [name, value] : hf::EnumNames<Enemy_Behaviour::EnemyMode>::names())
-    if (value == static_cast<int32_t>(m)) return name.c_str();
-  return "?";
+  return hf::enum_name(m);
 }
 }  // namespace
 

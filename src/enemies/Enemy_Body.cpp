@@ -1,6 +1,6 @@
 #include "enemies/Enemy_Body.h"
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "play/Scene_Controller.h"
 
 namespace {
@@ -10,9 +10,7 @@ constexpr int32_t kChestDamage = 50;
 constexpr int32_t kFullBodyDamage = 25;
 
 const char* part_name(Enemy_Body::Body_Type part) {
-  for (const auto& [name, value] : hf::EnumNames<Enemy_Body::Body_Type>::names())
-    if (value == static_cast<int32_t>(part)) return name.c_str();
-  return "?";
+  return hf::enum_name(part);
 }
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "enemies/Enemy_AI.h"
 #include "enemies/Enemy_Behaviour.h"
 #include "enemies/Enemy_Body.h"
-#include "enemies/Soldier_Gun.h"
+#include "enemies/soldier_gun.h"
 #include "platform/core/type_registry.h"
 #include "play/register_types.h"
 

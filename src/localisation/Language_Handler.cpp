@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "localisation/Text_Handler.h"
 #include "localisation/UI_Theme.h"
 #include "platform/kits/localisation/localisation.h"

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "localisation/Language_Handler.h"
 #include "platform/prefs/prefs.h"
 

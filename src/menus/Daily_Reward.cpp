@@ -6,8 +6,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "menus/Menu_Helpers.h"
+#include "core/pref_keys.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/anim/animator.h"
 #include "platform/core/services.h"
@@ -24,9 +24,7 @@ void enable(const hf::Ref<hf::ui::Text>& text, bool on) {
 }
 
 const char* item_name(Daily_Reward::item_Type type) {
-  for (const auto& [name, value] : hf::EnumNames<Daily_Reward::item_Type>::names())
-    if (value == static_cast<int32_t>(type)) return name.c_str();
-  return "None";
+  return hf::enum_name(type, "None");
 }
 
 hf::ui::Image* button_image(const Daily_Reward::Get_Daily_Bonus& entry) {

@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "menus/Application_Quit.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/application_quit.h"
+#include "menus/menu_helpers.h"
 #include "platform/net/open_url.h"
 #include "play/Dialouge_Anims.h"
 

@@ -1,11 +1,11 @@
 #include "menus/Level_SelectionUI.h"
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "menus/ActionHandler.h"
 #include "menus/Animal_Selection_Handler.h"
 #include "menus/MainMenuUI.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 
@@ -75,6 +75,6 @@ hf::Routine Level_SelectionUI::BasicButtonClicked(std::string name) {
   co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
   if (name != "Next") co_return;
   // In the play flow the store offers Continue, on to the vehicles.
-  if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->isplaypressed = true;
+  if (MainMenuUI* menu = Game_Controller::Instance().ref_MainMenuUI.get()) menu->isplaypressed = true;
   ActionHandler::setUIScreen(kStoreScreen);
 }

@@ -2,8 +2,8 @@
 
 #include "core/Game_Controller.h"
 #include "menus/ActionHandler.h"
-#include "menus/Menu_Helpers.h"
-#include "menus/TopBarUI.h"
+#include "menus/menu_helpers.h"
+#include "menus/Setting_Screen.h"
 #include "play/Sound_Controller.h"
 
 namespace {
@@ -51,6 +51,13 @@ void MainMenuUI::on_disabled() {
 }
 
 void MainMenuUI::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
+
+bool MainMenuUI::close_settings() {
+  hf::SceneObject* settings = SettingDialouge.get();
+  if (settings == nullptr || !settings->active_in_hierarchy()) return false;
+  if (auto* screen = settings->get_component<Setting_Screen>()) screen->ButtonClicked("OK");
+  return true;
+}
 
 hf::Routine MainMenuUI::butttonClick(std::string name) {
   // The top bar and the back key play the click themselves before they hand "Exit" on.

@@ -5,9 +5,10 @@
 
 #include <string>
 
+#include "menus/TopBarUI.h"
 #include "platform/core/engine.h"
 
-class MainMenuUI : public hf::Component {
+class MainMenuUI : public hf::Component, public TopBarMenu {
  public:
   hf::ObjectRef SettingDialouge;  ///< The settings dialogue (Setting_Screen).
   hf::ObjectRef ExitDialouge;     ///< The exit dialogue (Exit_Screen).
@@ -21,6 +22,10 @@ class MainMenuUI : public hf::Component {
 
   /// "Play", "Setting", "FreeCoins", "Exit", "Daily_Reward", "Game_Featured", "Language".
   void ButtonClicked(std::string name);
+
+  void leave_play_flow() override { isplaypressed = false; }
+  void ask_to_exit() override { ButtonClicked("Exit"); }
+  bool close_settings() override;
 
   static void reflect(hf::Reflect<MainMenuUI>& r);
 

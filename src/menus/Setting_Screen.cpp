@@ -4,7 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "platform/ui/graphic.h"
 #include "play/Dialouge_Anims.h"
 

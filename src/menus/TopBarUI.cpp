@@ -4,20 +4,20 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "menus/MainMenuUI.h"
-#include "menus/Menu_Helpers.h"
-#include "menus/Setting_Screen.h"
+#include "core/pref_keys.h"
+#include "menus/menu_helpers.h"
 #include "menus/UIScreens.h"
 #include "menus/menu_managers.h"
 #include "platform/kits/ads/crosspromo_settings.h"
 #include "platform/net/open_url.h"
 #include "platform/prefs/prefs.h"
-#include "play/Back_Key.h"
+#include "play/back_key.h"
 
 namespace {
 constexpr int32_t kStoreScreen = 3;
 constexpr int32_t kFreeCoinsScreen = 4;
+
+TopBarMenu* main_menu() { return dynamic_cast<TopBarMenu*>(Game_Controller::Instance().ref_MainMenuUI.component()); }
 }  // namespace
 
 void TopBarUI::reflect(hf::Reflect<TopBarUI>& r) {
@@ -67,12 +67,12 @@ hf::Routine TopBarUI::butttonClick(std::string name) {
     if (UIScreens* screens = Menu_Helpers::ui_screens()) screens->BackPressed();
   } else if (name == "Store") {
     // The store entered from here is browsing, not the play flow: its Continue stays hidden.
-    if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->isplaypressed = false;
+    if (TopBarMenu* menu = main_menu()) menu->leave_play_flow();
     Menu_Helpers::show_screen(*this, kStoreScreen);
   } else if (name == "IAP") {
     Menu_Helpers::show_screen(*this, kFreeCoinsScreen);
   } else if (name == "Exit") {
-    if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->ButtonClicked("Exit");
+    if (TopBarMenu* menu = main_menu()) menu->ask_to_exit();
   } else if (name == "MoreApps") {
     if (!hf::open_url(kMoreAppsLink))
       spdlog::warn("{} (TopBarUI): the store page could not be opened", object().path());
@@ -97,17 +97,11 @@ void TopBarUI::on_frame() {
 void TopBarUI::back_key() {
   // With the settings open the key closes them, as their OK does, rather than opening the exit
   // dialog on top.
-  if (MainMenuUI* menu = Menu_Helpers::main_menu()) {
-    hf::SceneObject* settings = menu->SettingDialouge.get();
-    if (settings != nullptr && settings->active_in_hierarchy()) {
-      if (auto* screen = settings->get_component<Setting_Screen>()) screen->ButtonClicked("OK");
-      return;
-    }
-  }
+  if (TopBarMenu* menu = main_menu(); menu != nullptr && menu->close_settings()) return;
   Menu_Helpers::button_sound();
   const hf::SceneObject* exit = ExitButton.get();
   if (exit != nullptr && exit->active_self()) {
-    if (MainMenuUI* menu = Menu_Helpers::main_menu()) menu->ButtonClicked("Exit");
+    if (TopBarMenu* menu = main_menu()) menu->ask_to_exit();
   } else if (UIScreens* screens = Menu_Helpers::ui_screens()) {
     screens->BackPressed();
   }

@@ -14,6 +14,21 @@
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 
+/// What the bar asks of the main menu. The main menu is above the bar (it swaps the bar's
+/// buttons), so the bar knows it only through this, found behind the hub's main-menu reference.
+class TopBarMenu {
+ public:
+  /// The store is being entered to browse, not in the play flow.
+  virtual void leave_play_flow() = 0;
+  /// Opens the exit dialogue, as the menu's own Exit button does.
+  virtual void ask_to_exit() = 0;
+  /// Closes the settings dialogue as its OK does, when it is open; false when it was not.
+  virtual bool close_settings() = 0;
+
+ protected:
+  ~TopBarMenu() = default;
+};
+
 class TopBarUI : public hf::Component {
  public:
   /// The maker's developer page in the Android app store, behind "MoreApps".

@@ -5,7 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 
 void UIScreens::reflect(hf::Reflect<UIScreens>& r) {
   r.field("ref_cams", &UIScreens::ref_cams)

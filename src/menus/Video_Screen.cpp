@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "store/Store_Inventroy.h"
 

@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "menus/Menu_Helpers.h"
+#include "core/pref_keys.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"

@@ -1,7 +1,7 @@
 #include "menus/change_Mission_Sprites.h"
 
-#include "core/Carousel.h"
-#include "menus/Menu_Helpers.h"
+#include "core/carousel.h"
+#include "menus/menu_helpers.h"
 
 void change_Mission_Sprites::reflect(hf::Reflect<change_Mission_Sprites>& r) {
   r.field("mission_Sprites", &change_Mission_Sprites::mission_Sprites)

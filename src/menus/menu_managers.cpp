@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "menus/MainMenuUI.h"
 #include "menus/UIScreens.h"
 #include "store/Store_Inventroy.h"
 
@@ -11,7 +10,6 @@ namespace Menu_Helpers {
 
 Store_Inventroy* store_inventory() { return Game_Controller::Instance().ref_Store_Inventory.get(); }
 UIScreens* ui_screens() { return Game_Controller::Instance().ref_UIScreens.get(); }
-MainMenuUI* main_menu() { return Game_Controller::Instance().ref_MainMenuUI.get(); }
 
 void show_screen(const hf::Component& who, int32_t index) {
   if (UIScreens* screens = ui_screens()) {

@@ -1,6 +1,6 @@
 #pragma once
-// The menu scene's managers, through the hub. Apart from Menu_Helpers.h because reaching them
-// needs their own headers, and the store's inventory (below the screens) uses Menu_Helpers.h.
+// The menu scene's managers, through the hub. Apart from menu_helpers.h because reaching them
+// needs their own headers, and the store's inventory (below the screens) uses menu_helpers.h.
 
 #include <cstdint>
 
@@ -8,14 +8,12 @@
 
 class Store_Inventroy;
 class UIScreens;
-class MainMenuUI;
 
 namespace Menu_Helpers {
 
 /// Null (nothing to do) when not alive.
 Store_Inventroy* store_inventory();
 UIScreens* ui_screens();
-MainMenuUI* main_menu();
 
 /// Shows screen `index` on the menu's screen navigator; logs when there is none.
 void show_screen(const hf::Component& who, int32_t index);

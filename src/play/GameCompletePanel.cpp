@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "play/Scene_Controller.h"
 

@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "play/Shooter_Kit_Messages.h"
+#include "play/shooter_kit_messages.h"
 #include "play/UIController.h"
 
 namespace {

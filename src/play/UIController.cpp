@@ -3,20 +3,21 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/selectable.h"
 #include "localisation/Text_Handler.h"
-#include "play/Back_Key.h"
+#include "play/back_key.h"
 #include "play/Dialouge_Anims.h"
 #include "play/Scene_Controller.h"
-#include "play/Shooter_Kit_Messages.h"
+#include "play/shooter_kit_messages.h"
 #include "play/Sound_Controller.h"
 #include "play/Tutorial_Act.h"
 #include "play/aim_mark.h"
 #include "play/level_banner.h"
+#include "play/player_health.h"
 
 namespace {
 // The failed panel follows the losing moment closely, but not in the same frame, so the hit or
@@ -39,12 +40,6 @@ constexpr float kBonusDelaySeconds = 1.0f;
 constexpr float kBonusSeconds = 15.0f;
 // A full heal through the kit, in its health points.
 constexpr float kFullHeal = 100.0f;
-// Health bar colour bands: yellow strictly between these, red below the lower one.
-constexpr float kYellowBelow = 0.7f;
-constexpr float kRedBelow = 0.4f;
-const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-const glm::vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f};
-const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 const char* panel_name(int32_t index) {
   switch (index) {
@@ -123,7 +118,7 @@ void UIController::on_first_run() {
   GamePrefs().set_int(Pref_Keys::effect, 0);
   Game_Controller::Instance().ref_UIController = hf::Ref<UIController>(this);
   weaponIndex = 0;
-  set_health_colour(kGreen, "green");
+  if (PlayerHealth* health = player_health()) health->show_green();
   update_Health();
 }
 
@@ -176,14 +171,19 @@ void UIController::update_Health() {
   if (hf::ui::Text* t = ref_availble_HealthTEXT.get()) t->set_text(std::to_string(kits));
 }
 
-float UIController::health() const {
-  const hf::ui::Image* bar = ref_HealthBar.get();
-  return bar ? bar->fill_amount() : 1.0f;
+PlayerHealth* UIController::player_health() const {
+  hf::ui::Image* bar = ref_HealthBar.get();
+  return bar != nullptr ? &PlayerHealth::of(*bar) : nullptr;
 }
 
-void UIController::set_health_colour(const glm::vec4& colour, const char* name) {
-  if (hf::ui::Image* bar = ref_HealthBar.get()) bar->color = colour;
-  health_colour_ = name;
+float UIController::health() const {
+  const PlayerHealth* health = player_health();
+  return health != nullptr ? health->fill() : 1.0f;
+}
+
+const char* UIController::health_colour() const {
+  const PlayerHealth* health = player_health();
+  return health != nullptr ? health->colour() : "green";
 }
 
 void UIController::damage_HealthBAR(float damge) {
@@ -192,12 +192,10 @@ void UIController::damage_HealthBAR(float damge) {
   if (pain == nullptr || !pain->active_self())
     if (Sound_Controller* s = sound()) s->playDeathVoice();
   set_active(ref_painObj, true);
-  if (hf::ui::Image* bar = ref_HealthBar.get()) bar->set_fill_amount(bar->fill_amount() - damge / 100.0f);
+  if (PlayerHealth* health = player_health()) health->hurt(damge);
   set_active(ref_damgaeFader, true);
   const float fill = health();
-  if (fill > kRedBelow && fill < kYellowBelow) set_health_colour(kYellow, "yellow");
-  else if (fill < kRedBelow) set_health_colour(kRed, "red");
-  HF_TRACE("health_changed", {{"fill", fill}, {"damage", damge}, {"colour", health_colour_}});
+  HF_TRACE("health_changed", {{"fill", fill}, {"damage", damge}, {"colour", health_colour()}});
   if (fill <= 0.0f) fail_level("health");
   invoke("DeActive_Damage_Splash", kPainShowSeconds);
 }
@@ -205,10 +203,9 @@ void UIController::damage_HealthBAR(float damge) {
 void UIController::DeActive_Damage_Splash() { set_active(ref_painObj, false); }
 
 void UIController::reset_HealthBAR() {
-  if (hf::ui::Image* bar = ref_HealthBar.get()) bar->set_fill_amount(1.0f);
-  set_health_colour(kGreen, "green");
+  if (PlayerHealth* health = player_health()) health->fill_up();
   if (hf::SceneObject* player = ref_FPSPlayer.get()) player->send_message(Shooter_Kit_Messages::kHeal, kFullHeal);
-  HF_TRACE("health_changed", {{"fill", health()}, {"damage", 0.0f}, {"colour", health_colour_}});
+  HF_TRACE("health_changed", {{"fill", health()}, {"damage", 0.0f}, {"colour", health_colour()}});
 }
 
 void UIController::consume_Health() {

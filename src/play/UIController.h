@@ -18,6 +18,8 @@
 class AimMark;
 class LevelBanner;
 
+class PlayerHealth;
+
 class UIController : public hf::Component {
  public:
   /// Status of the level. Running is part of the vocabulary but nothing sets it.
@@ -125,11 +127,12 @@ class UIController : public hf::Component {
   void act(const std::string& name);
   void show_panel(int32_t index, bool show);
   bool panel_active(int32_t index) const;
-  void set_health_colour(const glm::vec4& colour, const char* name);
+  /// The health the bar shows; null without a bar.
+  PlayerHealth* player_health() const;
+  const char* health_colour() const;
   void go_home();
 
   int32_t shown_seconds_ = -1;  ///< Whole seconds last written to Remaining_Time.
-  const char* health_colour_ = "green";
   std::string fail_reason_;
   bool awaiting_fail_scene_ = false;  ///< Lost by health; the failed panel waits for the fall.
 };

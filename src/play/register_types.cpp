@@ -1,7 +1,7 @@
 #include "play/register_types.h"
 
 #include "ads/Kivo.h"
-#include "ads/PromoPopup.h"
+#include "ads/promo_popup.h"
 #include "ads/WebTextFileChecker.h"
 #include "core/register_types.h"
 #include "localisation/Change_Texture.h"
@@ -25,6 +25,7 @@
 #include "play/UI_helpingHand.h"
 #include "play/aim_mark.h"
 #include "play/level_banner.h"
+#include "play/player_health.h"
 #include "scenery/ArrowMove.h"
 #include "scenery/Light_Effects.h"
 #include "scenery/MoveTargetss.h"
@@ -49,6 +50,7 @@ void register_play_types(hf::TypeRegistry& registry) {
   registry.add<UIController>("UIController");
   registry.add<Tutorial_Act>("Tutorial_Act");
   registry.add<LevelBanner>("LevelBanner");
+  registry.add<PlayerHealth>("PlayerHealth");
   registry.add<Dialouge_Anims>("Dialouge_Anims");
   registry.add<BaseUI>("BaseUI");
   registry.add<PausePanel>("PausePanel");

@@ -2,11 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/Carousel.h"
+#include "core/carousel.h"
 #include "core/Game_Controller.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/ui/selectable.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 void Change_Weapons_Button::reflect(hf::Reflect<Change_Weapons_Button>& r) {
   r.field("weapons_Buttons", &Change_Weapons_Button::weapons_Buttons)

@@ -17,10 +17,10 @@
 #include "platform/world/collider.h"
 #include "platform/world/world.h"
 #include "play/UIController.h"
-#include "player/Desktop_Controls.h"
+#include "player/desktop_controls.h"
 #include "player/Player_Handler.h"
-#include "player/Player_Links.h"
-#include "player/Touch_Cameras.h"
+#include "player/player_links.h"
+#include "player/touch_cameras.h"
 #include "player/UI_Controller.h"
 
 namespace {

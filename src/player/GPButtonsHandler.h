@@ -18,7 +18,7 @@
 
 #include <glm/glm.hpp>
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/core/engine.h"
 
 namespace hf {

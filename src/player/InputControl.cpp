@@ -5,13 +5,13 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controls.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/ui/canvas.h"
-#include "player/Desktop_Controls.h"
+#include "player/desktop_controls.h"
 
 namespace {
 uint64_t g_stamp = 0;

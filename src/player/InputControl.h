@@ -68,7 +68,7 @@ class InputControl : public hf::FpsInput {
   bool was_paused_ = false;
 
  public:
-  /// What the desktop mapping remembers between frames (Desktop_Controls.cpp).
+  /// What the desktop mapping remembers between frames (desktop_controls.cpp).
   struct DesktopState {
     uint32_t held_buttons = 0;    ///< Bits of Desktop_Controls buttons this mapping pressed.
     bool wheel_pulse = false;     ///< mouseWheel was written last frame and is to be cleared.

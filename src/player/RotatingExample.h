@@ -6,11 +6,27 @@
 
 #include <string>
 
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/core/engine.h"
 #include "platform/kits/joystick/joystick_events.h"
 
-class RotatingExample : public hf::Component, public Turn_Joystick_State {
+/// A component that follows one of the kit's sticks while it is enabled: `watch` subscribes to
+/// the stick's moves and move-ends (each handler runs only while the component is alive), and
+/// disabling or destroying the component ends both.
+class StickWatcher : public hf::Component {
+ protected:
+  template <class T, class Move, class End>
+  void watch(T* self, const std::string& name, Move on_move, End on_end);
+  void on_disabled() override { stop(); }
+  void on_destroyed() override { stop(); }
+
+ private:
+  void stop();
+  hf::joystick::SubscriptionId move_id_ = 0;
+  hf::joystick::SubscriptionId end_id_ = 0;
+};
+
+class RotatingExample : public StickWatcher, public Turn_Joystick_State {
  public:
   static constexpr const char* kStickName = "Rotating Player";
   bool canMOVE = true;  ///< False while the "Rotating Player" stick moves.
@@ -21,15 +37,9 @@ class RotatingExample : public hf::Component, public Turn_Joystick_State {
  protected:
   void on_first_run() override;
   void on_enabled() override;
-  void on_disabled() override;
-  void on_destroyed() override;
-
- private:
-  hf::joystick::SubscriptionId move_id_ = 0;
-  hf::joystick::SubscriptionId end_id_ = 0;
 };
 
-class JoystickEvent : public hf::Component {
+class JoystickEvent : public StickWatcher {
  public:
   std::string joystick_name = "HeliStick";  ///< The stick watched.
 
@@ -37,10 +47,4 @@ class JoystickEvent : public hf::Component {
 
  protected:
   void on_enabled() override;
-  void on_disabled() override;
-  void on_destroyed() override;
-
- private:
-  hf::joystick::SubscriptionId move_id_ = 0;
-  hf::joystick::SubscriptionId end_id_ = 0;
 };

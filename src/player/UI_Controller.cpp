@@ -4,20 +4,18 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controls.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/prefs/prefs.h"
+#include "play/player_health.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 namespace {
 // The splash of a hit stays up this long (game time) after the hit that showed it.
 constexpr float kSplashSeconds = 2.0f;
-// The health bar turns yellow below seven tenths and red below four tenths.
-constexpr float kYellowBelow = 0.7f;
-constexpr float kRedBelow = 0.4f;
 // Panel buttons act a moment after the click so its sound and press tint are seen; measured in
 // real time so "Resume" also completes while the game stands still.
 constexpr float kButtonDelaySeconds = 0.1f;
@@ -58,7 +56,7 @@ void UI_Controller::reflect(hf::Reflect<UI_Controller>& r) {
 }
 
 void UI_Controller::on_first_run() {
-  set_colour(kGreen, "green");
+  if (hf::ui::Image* bar = ref_Health.get()) PlayerHealth::of(*bar).show_green();
   update_Health();
   Game_Controls::Instance().ref_UI_Controller = hf::Ref<UI_Controller>(this);
 }
@@ -194,20 +192,9 @@ void UI_Controller::show_pick_up(bool usable) { Player_Links::show(ref_pickUP_bt
 
 // ---- health bar
 
-void UI_Controller::set_colour(const glm::vec4& c, const char* name) {
-  if (hf::ui::Image* bar = ref_Health.get()) bar->color = c;
-  colour_name_ = name;
-}
-
 void UI_Controller::damage_HealthBAR(float damge) {
   Player_Links::show(ref_painObj, true);
-  hf::ui::Image* bar = ref_Health.get();
-  if (bar != nullptr) {
-    bar->set_fill_amount(bar->fill_amount() - damge / 100.0f);
-    const float fill = bar->fill_amount();
-    if (fill > kRedBelow && fill < kYellowBelow) set_colour(kYellow, "yellow");
-    if (fill < kRedBelow) set_colour(kRed, "red");
-  }
+  if (hf::ui::Image* bar = ref_Health.get()) PlayerHealth::of(*bar).hurt(damge);
   // A burst of hits is not reset: the splash goes 2 s after the first hit of the burst.
   invoke("DeActive_Damage_Splash", kSplashSeconds);
 }
@@ -215,28 +202,23 @@ void UI_Controller::damage_HealthBAR(float damge) {
 void UI_Controller::DeActive_Damage_Splash() { Player_Links::show(ref_painObj, false); }
 
 void UI_Controller::reset_HealthBAR() {
-  if (hf::ui::Image* bar = ref_Health.get()) {
-    bar->set_fill_amount(bar->fill_amount() + default_heal_value / 100.0f);
-    const float fill = bar->fill_amount();
-    if (fill >= kYellowBelow) set_colour(kGreen, "green");
-    if (fill > kRedBelow && fill < kYellowBelow) set_colour(kYellow, "yellow");
-    if (fill < kRedBelow) set_colour(kRed, "red");
-  }
+  if (hf::ui::Image* bar = ref_Health.get()) PlayerHealth::of(*bar).heal(default_heal_value);
   if (hf::FpsPlayer* p = ref_FPSPlayer_component.get()) p->heal(default_heal_value);
 }
 
 void UI_Controller::consume_Health() {
   const int32_t kits = GamePrefs().get_int(Pref_Keys::Madikit, Pref_Keys::MadikitInGameDefault);
-  const hf::ui::Image* bar = ref_Health.get();
+  hf::ui::Image* bar = ref_Health.get();
   if (bar == nullptr) {
     spdlog::warn("{}: pain-killer pressed but ref_Health is not set; nothing used", object().path());
     return;
   }
-  if (kits <= 0 || !(bar->fill_amount() < 1.0f)) return;
+  const PlayerHealth& health = PlayerHealth::of(*bar);
+  if (kits <= 0 || !(health.fill() < 1.0f)) return;
   reset_HealthBAR();
   GamePrefs().set_int(Pref_Keys::Madikit, kits - 1);
   update_Health();
-  HF_TRACE("pain_killer", {{"kits_left", kits - 1}, {"fill", bar->fill_amount()}});
+  HF_TRACE("pain_killer", {{"kits_left", kits - 1}, {"fill", health.fill()}});
 }
 
 void UI_Controller::update_Health() {

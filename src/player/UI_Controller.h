@@ -28,10 +28,6 @@ class UI_Controller : public hf::Component {
   enum class Button : int32_t { Switch = 0, Pick = 1, Fire = 2, Zoom = 3, Jump = 4, ChangeView = 5 };
   static constexpr int kButtons = 6;
 
-  static constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-  static constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
-  static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
-
   // ---- state: true while the matching button is up
   bool can_pick = true;
   bool can_Switch = true;
@@ -99,9 +95,7 @@ class UI_Controller : public hf::Component {
   InputControl* input() const;
   void stamp(Button b);
   bool seen(Button b) const;
-  void set_colour(const glm::vec4& c, const char* name);
   void act(const std::string& name);
 
   std::array<uint64_t, kButtons> pressed_at_{};
-  const char* colour_name_ = "green";
 };

@@ -2,18 +2,18 @@
 
 #include "enemies/register_types.h"
 #include "platform/core/type_registry.h"
-#include "player/Car_Model_Switcher.h"
+#include "player/car_model_switcher.h"
 #include "player/Change_Weapons_Button.h"
 #include "player/GPButtonsHandler.h"
-#include "player/Helicopter_Flight.h"
+#include "player/helicopter_flight.h"
 #include "player/InputControl.h"
 #include "player/Joystic_Controller.h"
-#include "player/Player_Kit_Hooks.h"
+#include "player/player_kit_hooks.h"
 #include "player/Player_Handler.h"
 #include "player/RotatingExample.h"
-#include "player/Touch_Cameras.h"
+#include "player/touch_cameras.h"
 #include "player/UI_Controller.h"
-#include "player/Weapon_View_Handler.h"
+#include "player/weapon_view_handler.h"
 
 void register_player_types(hf::TypeRegistry& registry) {
   register_enemies_types(registry);

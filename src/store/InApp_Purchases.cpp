@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "ads/Kivo.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/android/java_bridge.h"
 #include "store/Store_Inventroy.h"

@@ -4,11 +4,10 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "menus/ActionHandler.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "platform/prefs/prefs.h"
-#include "store/Store_ScreenUI.h"
 #include "store/weapon_table.h"
 
 void Store_Inventroy::Inventory_subTypes::reflect(hf::Reflect<Inventory_subTypes>& r) {
@@ -137,6 +136,14 @@ void Store_Inventroy::UpdateUI() {
   if (hf::ui::Text* text = ref_Madikit_Text.get()) text->set_text(std::to_string(Get_Madikit()));
 }
 
+void Store_Inventroy::sell_weapon(int32_t index, int32_t price) {
+  hf::PrefsTransaction purchase(prefs());
+  Set_WeaponsList(index);
+  Consume_Total_Gold(price);
+  if (const Inventory_subTypes* item = weapon_item(index)) unlockWeapon(item->inventory_Sub_name);
+  purchase.commit();
+}
+
 const Store_Inventroy::Inventory_subTypes* Store_Inventroy::weapon_item(int32_t index) const {
   if (!Menu_Helpers::check_index(*this, "ref_Inventory_Types (the weapons category)", kWeaponsCategory,
                                  ref_Inventory_Types.size()))
@@ -162,12 +169,7 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
   const bool affordable = gold >= item.price;
   if (Parent_Index == kWeaponsCategory) {
     if (affordable && Get_Weapon_Status(Child_Index) == 0) {
-      // The gold and both ownership keys are stored together or not at all.
-      hf::PrefsTransaction purchase(prefs());
-      Set_WeaponsList(Child_Index);
-      Consume_Total_Gold(item.price);
-      unlockWeapon(item.inventory_Sub_name);
-      purchase.commit();
+      sell_weapon(Child_Index, item.price);
       Constants::isValidPurchase = true;
       HF_TRACE("item_bought", {{"category", Parent_Index}, {"item", Child_Index}, {"price", item.price}});
       show_result();
@@ -194,8 +196,8 @@ void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
 }
 
 void Store_Inventroy::show_result() {
-  if (Store_ScreenUI* screen = Game_Controller::Instance().ref_Store_ScreenUI.get())
-    screen->popUP_Status(true);
+  if (auto* view = dynamic_cast<PurchaseResultView*>(Game_Controller::Instance().ref_Store_ScreenUI.component()))
+    view->show_purchase_result();
   else
     spdlog::warn("{} (Store_Inventroy): no store screen to show the purchase result", object().path());
 }

@@ -14,6 +14,18 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
+/// Where a purchase's outcome is shown (the store screen's congratulations or not-enough-gold
+/// dialogue). The screens sit above the inventory and use it, so the inventory knows the screen
+/// only through this, found behind the hub's store-screen reference.
+class PurchaseResultView {
+ public:
+  /// Shows the outcome that Constants::isValidPurchase records.
+  virtual void show_purchase_result() = 0;
+
+ protected:
+  ~PurchaseResultView() = default;
+};
+
 class Store_Inventroy : public hf::Component {
  public:
   /// Category of the weapons; every other category is a consumable.
@@ -78,6 +90,10 @@ class Store_Inventroy : public hf::Component {
   /// Buys item `Child_Index` of category `Parent_Index` and opens the store's result dialogue.
   void ItemClicked(int32_t Parent_Index, int32_t Child_Index);
 
+  /// Sells weapon `index` for `price`: its two ownership keys (the weapons list and the
+  /// weapon's own) and the gold are stored together or not at all. The caller has checked the
+  /// price against the balance.
+  void sell_weapon(int32_t index, int32_t price);
   /// The weapons category's item `index`, or null (logged) when there is none.
   const Inventory_subTypes* weapon_item(int32_t index) const;
   /// The weapon's ownership key (its item name) holds 1.

@@ -4,7 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/ui/selectable.h"
 #include "store/Store_Inventroy.h"

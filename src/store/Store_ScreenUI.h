@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "store/Store_Inventroy.h"
+#include "store/Store_Selection_Handler.h"
 
-class Store_ScreenUI : public hf::Component {
+class Store_ScreenUI : public hf::Component, public PurchaseResultView, public StoreItemBuyer {
  public:
   std::vector<hf::ObjectRef> ref_Btns;          ///< Category tabs (each carries a Button); index = category.
   std::vector<hf::ObjectRef> ref_Pannles;       ///< Category panels, same indexing.
@@ -27,12 +29,14 @@ class Store_ScreenUI : public hf::Component {
   void ButtonClicked(int32_t ItemIndex);
   /// Buys item `Index` of the shown category, 0.1 s after the click.
   void SubItemClicked(int32_t Index);
+  void buy_item(int32_t index) override { SubItemClicked(index); }
   /// "Cancel", "Store", "Video".
   void BasicButtonClicked(std::string name);
   /// On to screen 5 (the vehicles).
   void continueBtn();
   /// Opens (true) or closes (false) the result dialogue, its buttons picked by the last purchase.
   void popUP_Status(bool status);
+  void show_purchase_result() override { popUP_Status(true); }
 
   static void reflect(hf::Reflect<Store_ScreenUI>& r);
 

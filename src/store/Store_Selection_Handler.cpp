@@ -8,13 +8,12 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "menus/MainMenuUI.h"
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
-#include "store/Store_ScreenUI.h"
 #include "store/weapon_table.h"
 
 namespace {
@@ -93,7 +92,7 @@ bool Store_Selection_Handler::weapon_owned(int32_t index) const {
 }
 
 bool Store_Selection_Handler::play_flow() const {
-  const MainMenuUI* menu = Menu_Helpers::main_menu();
+  const MainMenuUI* menu = Game_Controller::Instance().ref_MainMenuUI.get();
   return menu != nullptr && menu->isplaypressed;
 }
 
@@ -240,12 +239,18 @@ void Store_Selection_Handler::click_Medikit(int32_t medikitno) {
   colour_medikit(current_medikit, Menu_Helpers::kTileGrey);
 }
 
+StoreItemBuyer* Store_Selection_Handler::item_buyer() const {
+  for (const auto& component : object().components())
+    if (auto* buyer = dynamic_cast<StoreItemBuyer*>(component.get())) return buyer;
+  return nullptr;
+}
+
 void Store_Selection_Handler::Buy_Click() {
   Menu_Helpers::button_sound();
   if (!isweaponactive) {
     // The medikits are bought from the category the store screen shows, like its own tiles.
-    if (auto* screen = object().get_component<Store_ScreenUI>())
-      screen->SubItemClicked(temp_medikit_no);
+    if (StoreItemBuyer* screen = item_buyer())
+      screen->buy_item(temp_medikit_no);
     else
       spdlog::error("{} (Store_Selection_Handler): no Store_ScreenUI on this object to buy the medikit",
                     object().path());
@@ -262,12 +267,7 @@ void Store_Selection_Handler::Buy_Click() {
   const int32_t price = ref_weapons_Details[static_cast<size_t>(temp_weapon_no)].ref_price;
   const bool bought = store->Get_Total_Gold() >= price;
   if (bought) {
-    // The gold and both ownership keys are stored together or not at all.
-    hf::PrefsTransaction purchase(GamePrefs());
-    store->Set_WeaponsList(temp_weapon_no);
-    store->Consume_Total_Gold(price);
-    if (const auto* item = store->weapon_item(temp_weapon_no)) store->unlockWeapon(item->inventory_Sub_name);
-    purchase.commit();
+    store->sell_weapon(temp_weapon_no, price);
     HF_TRACE("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
   }
   Menu_Helpers::set_active(ref_buy_Popup, true);

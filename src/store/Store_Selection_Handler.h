@@ -12,6 +12,17 @@
 
 class Store_Inventroy;
 
+/// The store screen beside the browser on its object, as the browser sees it: the screen shows
+/// the browser and calls it, so the browser knows the screen only through this.
+class StoreItemBuyer {
+ public:
+  /// Buys entry `index` of the category the screen shows.
+  virtual void buy_item(int32_t index) = 0;
+
+ protected:
+  ~StoreItemBuyer() = default;
+};
+
 class Store_Selection_Handler : public hf::Component {
  public:
   /// The name, id and price come from the weapon table when the browser is created.
@@ -80,6 +91,7 @@ class Store_Selection_Handler : public hf::Component {
   void on_enabled() override;
 
  private:
+  StoreItemBuyer* item_buyer() const;
   void colour_weapon(int32_t index, const glm::vec4& colour);
   void colour_medikit(int32_t index, const glm::vec4& colour);
   void show_detail(const std::string& name, const std::string& sprite);

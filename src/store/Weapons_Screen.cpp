@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
-#include "menus/Menu_Helpers.h"
+#include "core/pref_keys.h"
+#include "menus/menu_helpers.h"
 #include "menus/menu_managers.h"
 #include "platform/prefs/prefs.h"
 #include "store/Store_Inventroy.h"
@@ -49,9 +49,7 @@ hf::Routine Weapons_Screen::butttonClick(int32_t gunClick) {
     show_dialogue(kPoorHeading, kPoorDescription);
     co_return;
   }
-  store->Set_WeaponsList(weapon.Weapon_Id);
-  store->Consume_Total_Gold(weapon.Weapon_Price);
-  if (const auto* item = store->weapon_item(weapon.Weapon_Id)) store->unlockWeapon(item->inventory_Sub_name);
+  store->sell_weapon(weapon.Weapon_Id, weapon.Weapon_Price);
   Set_Weapons(weapon.Weapon_Id);
   show_dialogue(kBoughtHeading, kBoughtDescription);
 }

@@ -23,16 +23,10 @@
 // Room for a round of promotions connecting at once (the library's default queue is 5).
 #define CPPHTTPLIB_LISTEN_BACKLOG 64
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "ads/WebTextFileChecker.h"
 #include "platform/net/http.h"
 #include "platform/net/open_url.h"
+#include "platform/net/test_pictures.h"
 #include "platform/net/test_server.h"
 #include "content/content_fixture.h"
 #include "platform/kits/ads/crosspromo_settings.h"
@@ -61,29 +55,11 @@ using namespace std::chrono_literals;
 // Guards every wait below against a hang; a passing test finishes far sooner.
 constexpr auto kWaitLimit = 10s;
 
-void append(void* context, void* data, int size) {
-  auto* out = static_cast<std::string*>(context);
-  out->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
 std::string png_of_size(int width, int height, glm::u8vec4 colour = glm::u8vec4(200)) {
   std::vector<uint8_t> rgba;
   for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
-  std::string out;
-  stbi_write_png_to_func(&append, &out, width, height, 4, rgba.data(), width * 4);
-  return out;
-}
-
-int closed_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
+  const std::vector<uint8_t> png = encode_png(width, height, rgba);
+  return {png.begin(), png.end()};
 }
 
 // A promotion server: a count, and per game a picture of game-number pixels wide and a link.

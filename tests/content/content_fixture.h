@@ -30,6 +30,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
 #include "platform/world/world.h"
+#include "support/game_rig.h"
 
 namespace hf::test {
 
@@ -44,54 +45,25 @@ inline std::vector<std::string> shipped_build_list() {
   return names;
 }
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public ::testing::Test, public GameRig {
  protected:
   ContentTest()
-      : log_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)),
-        previous_logger_(spdlog::default_logger()),
-        prefs_(Prefs::open_in_memory()),
-        clips_(kAssets / "sounds"),
-        engine_(config()) {
+      : GameRig(config(), {.sounds = true, .physics = true, .input = true}, std::make_unique<SystemClock>()),
+        log_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)),
+        previous_logger_(spdlog::default_logger()) {
     auto logger = std::make_shared<spdlog::logger>("content", log_);
     logger->set_level(spdlog::level::info);
     logger->set_pattern("%l %v");
     spdlog::set_default_logger(logger);
-    services().prefs = &prefs_;
-    services().clips = &clips_;
-    services().audio = &audio_;
-    services().physics = &physics_;
-    services().input = &input_;
-    services().clock = &clock_;
-    install_world(engine_);
-    install_audio_mix(engine_, [] {
+    install_audio_mix(engine(), [] {
       const scene::Camera* c = scene::Camera::on_screen();
       return c != nullptr ? &c->object() : nullptr;
     });
-    engine_.add_system(SystemPhase::Late, "silent audio clock", [this](float) {
-      audio_.advance(engine_.time().unscaled_delta);
+    engine().add_system(SystemPhase::Late, "silent audio clock", [this](float) {
+      audio().advance(engine().time().unscaled_delta);
     });
-    input_.set_screen_size(1280, 720);
-    ui::set_screen_size(1280, 720);
-    ui::reset();
-    engine_.add_system(SystemPhase::Input, "input", [this](float) { input_.begin_frame(); });
-    input_.add_frame_listener([](Input& in) {
-      for (const Touch& t : in.touches()) {
-        if (t.phase == TouchPhase::kStationary) continue;
-        const ui::PointerPhase phase = t.phase == TouchPhase::kBegan   ? ui::PointerPhase::kDown
-                                       : t.phase == TouchPhase::kMoved ? ui::PointerPhase::kMove
-                                       : t.phase == TouchPhase::kEnded ? ui::PointerPhase::kUp
-                                                                       : ui::PointerPhase::kCancel;
-        ui::pointer(t.id, in.to_top_left(t.position), phase);
-      }
-    });
-    engine_.tracer().capture(true);
   }
-  ~ContentTest() override {
-    engine_.load_scene_json(Json{{"objects", Json::array()}}, "Empty", "empty.json");
-    ui::reset();
-    services() = Services{};
-    spdlog::set_default_logger(previous_logger_);
-  }
+  ~ContentTest() override { spdlog::set_default_logger(previous_logger_); }
 
   static Engine::Config config() {
     Engine::Config c;
@@ -101,25 +73,21 @@ class ContentTest : public ::testing::Test {
     return c;
   }
 
-  Engine& engine() { return engine_; }
-  Prefs& prefs() { return prefs_; }
-  Input& input() { return input_; }
-  SilentAudioBackend& audio() { return audio_; }
   Game_Controller& hub() { return Game_Controller::Instance(); }
   void seconds(double s) {
-    for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine_.step(kFrame);
+    for (int i = 0, n = static_cast<int>(s / kFrame + 0.5); i < n; ++i) engine().step(kFrame);
   }
 
   /// Chooses a level as the menus would (or a direct start does) and loads its mission with
   /// time running, as the loader does (an end panel of a level before stopped it).
   void start_level(int mission, int level, int vehicle) {
-    engine_.set_time_scale(1.0f);
+    engine().set_time_scale(1.0f);
     hub().totalMissions = 3;
     hub().totalLevels = 11;
     hub().selected_Mission = mission;
     hub().selected_Level = level;
     hub().active_Car_no = vehicle;
-    const SceneLoadResult r = engine_.load_scene_now("Mission" + std::to_string(mission));
+    const SceneLoadResult r = engine().load_scene_now("Mission" + std::to_string(mission));
     ASSERT_TRUE(r.ok) << r.message();
   }
 
@@ -140,13 +108,6 @@ class ContentTest : public ::testing::Test {
  private:
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log_;
   std::shared_ptr<spdlog::logger> previous_logger_;
-  Prefs prefs_;
-  AudioClipLibrary clips_;
-  SilentAudioBackend audio_;
-  PhysicsWorld physics_;
-  Input input_;
-  SystemClock clock_;
-  Engine engine_;
 };
 
 }  // namespace hf::test

@@ -9,17 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/input/input_mapping.h"
 #include "platform/kits/car/car_kit.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/scene_render/components.h"
-#include "player/Desktop_Controls.h"
+#include "player/desktop_controls.h"
 #include "player/GPButtonsHandler.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 namespace hf::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "content/content_fixture.h"
 #include "platform/kits/joystick/joystick_events.h"
 #include "platform/ui/slider.h"
-#include "player/Helicopter_Flight.h"
+#include "player/helicopter_flight.h"
 
 namespace hf::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "enemies/Enemy_AI.h"
 #include "enemies/Enemy_Body.h"
 #include "platform/anim/animator.h"
@@ -23,6 +23,7 @@
 #include "play/UIController.h"
 #include "play/aim_mark.h"
 #include "play/level_banner.h"
+#include "play/player_health.h"
 #include "player/GPButtonsHandler.h"
 #include "player/UI_Controller.h"
 #include "content/content_fixture.h"
@@ -339,6 +340,27 @@ TEST_F(ShippedHud, EveryStrikeFlashesTheNextPictureAndTheHunterCriesOutOncePerBu
   EXPECT_EQ(pictures, (std::vector<std::string>{"damage_flash_0", "damage_flash_1", "damage_flash_2", "damage_flash_0"}));
   // The pain shows 2 s from the first strike; strikes meanwhile make no new cry.
   EXPECT_EQ(sounds_since(start), (std::vector<std::string>{"vo_death_01", "vo_death_02"}));
+}
+
+// Both HUD controllers change the player's health on the one bar: what the kit's damage took
+// counts towards the strike that ends the level, and the bar shows the sum in the right band.
+TEST_F(ShippedHud, TheKitsDamageAndACreaturesStrikesWearDownOneHealth) {
+  play_level();
+  get_out();
+  FpsPlayer* player = at("PlayerCar/FPS Player")->get_component<FpsPlayer>();
+  ASSERT_NE(player, nullptr);
+  player->apply_damage(45.0f);
+  EXPECT_NEAR(hud()->health(), 0.55f, 1e-4f) << "the referee sees the kit's damage";
+  const ui::Image* bar = at("HUD/Gameplay/HealthBack/HealthBar")->get_component<ui::Image>();
+  EXPECT_EQ(bar->color, PlayerHealth::kYellow);
+  hud()->damage_HealthBAR(30.0f);
+  EXPECT_NEAR(bar->fill_amount(), 0.25f, 1e-4f);
+  EXPECT_EQ(bar->color, PlayerHealth::kRed);
+  EXPECT_TRUE(events("level_failed").empty());
+  player->apply_damage(10.0f);
+  hud()->damage_HealthBAR(15.0f);
+  seconds(2.2);
+  EXPECT_TRUE(active("HUD/FailedPanel")) << "the strike that took the last of it lost the level";
 }
 
 TEST_F(ShippedHud, ALostLevelSaysWhyAndItsPanelTriesAgain) {

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/Kivo.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/anim/clip_animation.h"
 #include "platform/kits/fps/fps_items.h"
 #include "platform/scene_render/components.h"

@@ -20,10 +20,13 @@
 
 #include "platform/net/picture.h"
 #include "support/run_binary.h"
+#include "support/screenshot.h"
 
 namespace {
 
 using hf::test::RunResult;
+using hf::test::pixel;
+using hf::test::read_png;
 using hf::test::run;
 
 class PlayBinary : public ::testing::Test {
@@ -101,19 +104,6 @@ TEST_F(PlayBinary, ADirectStartOutsideTheShippedLevelsIsRefusedByName) {
 }
 
 // ---- screenshots
-
-hf::Picture read_png(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  hf::PictureDecodeResult d = hf::decode_picture(bytes);
-  EXPECT_EQ(d.status, hf::PictureDecodeStatus::kOk) << file << ": " << d.error;
-  return std::move(d.picture);
-}
-
-glm::ivec3 pixel(const hf::Picture& p, int x, int y) {
-  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
-  return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
-}
 
 struct Shot {
   const char* name;

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "enemies/Enemy_AI.h"
-#include "enemies/Soldier_Gun.h"
+#include "enemies/soldier_gun.h"
 #include "play/Sound_Controller.h"
 #include "platform/audio_source/audio_source.h"
 #include "platform/kits/car/car_kit.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "localisation/Language_Handler.h"
 #include "localisation/Text_Handler.h"
 #include "platform/kits/localisation/localisation.h"

@@ -4,7 +4,7 @@
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
 #include "core/Game_Controls.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "support/game_fixture.h"
 
 namespace hf::test {

@@ -287,31 +287,27 @@ TEST_F(EndToEnd, AButtonThatIsNotThereFailsTheClick) {
 }
 
 TEST_F(EndToEnd, AScriptThatCannotBeReadStopsBeforeTheGameStarts) {
-  RunResult unknown = play("wait 1\njump 3\n");
-  EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_THAT(unknown.output, ::testing::HasSubstr("play.script:2: jump 3: unknown step 'jump'"));
-  RunResult bad_key = play("key Escpe\n", "key.script");
-  EXPECT_EQ(bad_key.exit_code, 2);
-  EXPECT_THAT(bad_key.output, ::testing::HasSubstr("key.script:1: key Escpe: 'Escpe' is not a key name"));
-  RunResult quote = play("click \"MenuCanvas/Main\n", "quote.script");
-  EXPECT_EQ(quote.exit_code, 2);
-  EXPECT_THAT(quote.output, ::testing::HasSubstr("quote.script:1: click \"MenuCanvas/Main: a quote is not closed"));
+  // Each script, and what the refusal says after "refused.script:": its line, the step, why.
   struct Refused {
-    const char* line;
+    const char* script;
     const char* says;
   };
   const Refused refused[] = {
-      {"stick middle 0 0", "the stick is 'left' or 'right', not 'middle'"},
-      {"stick left 0 2", "a stick goes from -1 to 1 on each axis"},
-      {"expect-colour HUD/Gameplay/Crosshair red", "'red' is not a colour: write #RRGGBB or #RRGGBBAA"},
-      {"expect-fill HUD/Bar 1.5", "a fill goes from 0 to 1, not '1.5'"},
-      {"mouse-move 3", "mouse-move takes DX DY [SECONDS]"},
-      {"press \"Mouse 9\"", "'Mouse 9' is not a key name"},
+      {"wait 1\njump 3", "2: jump 3: unknown step 'jump'"},
+      {"key Escpe", "1: key Escpe: 'Escpe' is not a key name"},
+      {"click \"MenuCanvas/Main", "1: click \"MenuCanvas/Main: a quote is not closed"},
+      {"stick middle 0 0", "1: stick middle 0 0: the stick is 'left' or 'right', not 'middle'"},
+      {"stick left 0 2", "1: stick left 0 2: a stick goes from -1 to 1 on each axis"},
+      {"expect-colour HUD/Gameplay/Crosshair red",
+       "1: expect-colour HUD/Gameplay/Crosshair red: 'red' is not a colour: write #RRGGBB or #RRGGBBAA"},
+      {"expect-fill HUD/Bar 1.5", "1: expect-fill HUD/Bar 1.5: a fill goes from 0 to 1, not '1.5'"},
+      {"mouse-move 3", "1: mouse-move 3: mouse-move takes DX DY [SECONDS]"},
+      {"press \"Mouse 9\"", "1: press \"Mouse 9\": 'Mouse 9' is not a key name"},
   };
   for (const Refused& c : refused) {
-    const RunResult r = play(std::string(c.line) + "\n", "refused.script");
-    EXPECT_EQ(r.exit_code, 2) << c.line;
-    EXPECT_THAT(r.output, ::testing::HasSubstr(std::string("refused.script:1: ") + c.line + ": " + c.says));
+    const RunResult r = play(std::string(c.script) + "\n", "refused.script");
+    EXPECT_EQ(r.exit_code, 2) << c.script;
+    EXPECT_THAT(r.output, ::testing::HasSubstr(std::string("refused.script:") + c.says));
   }
   RunResult empty = play("# nothing to do\n", "empty.script");
   EXPECT_EQ(empty.exit_code, 0) << "an empty script has nothing to fail";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "enemy_fixture.h"
 #include "platform/world/nav_agent.h"
 

@@ -21,26 +21,10 @@ Engine::Config config() {
 }
 }  // namespace
 
-EnemyTest::EnemyTest()
-    : prefs_(Prefs::open_in_memory()), clips_(std::string(HF_SOURCE_DIR) + "/assets/sounds") {
-  services().prefs = &prefs_;
-  services().clips = &clips_;
-  services().audio = &audio_;
-  services().physics = &physics_;
-  engine_ = std::make_unique<Engine>(config());
-  install_world(*engine_);
-  engine_->tracer().capture(true);
-}
-
-EnemyTest::~EnemyTest() {
-  // The level goes first, while the physics world and the crowd it uses still exist.
-  engine_->load_scene_json(Json{{"objects", Json::array()}}, "Empty", "empty.json");
-  engine_.reset();
-  services() = Services{};
-}
+EnemyTest::EnemyTest() : GameRig(config(), {.sounds = true, .physics = true}) {}
 
 void EnemyTest::load_level() {
-  const auto r = engine_->load_scene_now("EnemyLevel");
+  const auto r = engine().load_scene_now("EnemyLevel");
   ASSERT_TRUE(r.ok) << r.message();
   frames(1);
   ASSERT_TRUE(hub().ref_Scene_Controller.alive());
@@ -49,10 +33,10 @@ void EnemyTest::load_level() {
 }
 
 Enemy_AI* EnemyTest::spawn(glm::vec3 at, bool attacking, const char* tmpl) {
-  const Template* t = engine_->find_template(tmpl);
+  const Template* t = engine().find_template(tmpl);
   EXPECT_NE(t, nullptr) << tmpl;
   if (t == nullptr) return nullptr;
-  SceneObject* o = engine_->spawn(*t, at);
+  SceneObject* o = engine().spawn(*t, at);
   EXPECT_NE(o, nullptr) << tmpl;
   if (o == nullptr) return nullptr;
   auto* ai = o->get_component<Enemy_AI>();
@@ -67,14 +51,14 @@ void EnemyTest::place_player(glm::vec3 at) {
 }
 
 CutScene_Switcher& EnemyTest::install_switcher() {
-  SceneObject* o = engine_->create_object("ModeSwitcher");
+  SceneObject* o = engine().create_object("ModeSwitcher");
   auto* s = o->add_component<CutScene_Switcher>();
   s->car = object("PlayerCar")->ref();
-  s->camera = engine_->create_object("CarCamera")->ref();
-  s->black = engine_->create_object("BlackImage")->ref();
+  s->camera = engine().create_object("CarCamera")->ref();
+  s->black = engine().create_object("BlackImage")->ref();
   s->camera->set_active(false);
   s->black->set_active(false);
-  auto* weapons = engine_->create_object("Weapons")->add_component<Weapons_StandIn>();
+  auto* weapons = engine().create_object("Weapons")->add_component<Weapons_StandIn>();
   weapons->set_enabled(false);
   s->weapons = Ref<Component>(weapons);
   // The hub's reference is typed after the real switcher; only its handle is used here.
@@ -83,7 +67,7 @@ CutScene_Switcher& EnemyTest::install_switcher() {
 }
 
 void EnemyTest::install_sound_manager() {
-  SceneObject* o = engine_->create_object("SoundManager");
+  SceneObject* o = engine().create_object("SoundManager");
   o->set_active(false);
   o->add_component<Constants>();  // the sound setting the manager obeys; on in a fresh store
   auto* source = o->add_component<AudioSource>();
@@ -96,14 +80,14 @@ void EnemyTest::install_sound_manager() {
 
 std::vector<nlohmann::json> EnemyTest::traced(const std::string& event) const {
   std::vector<nlohmann::json> out;
-  for (const auto& line : engine_->tracer().captured())
+  for (const auto& line : engine().tracer().captured())
     if (line.value("event", "") == event) out.push_back(line);
   return out;
 }
 
 int EnemyTest::plays_of(const std::string& clip) const {
   int n = 0;
-  for (const AudioEvent& e : audio_.events())
+  for (const AudioEvent& e : audio().events())
     if (e.kind == AudioEventKind::kOneShot && e.clip == clip) ++n;
   return n;
 }

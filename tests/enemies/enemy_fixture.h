@@ -12,7 +12,7 @@
 
 #include "core/Game_Controller.h"
 #include "enemies/Enemy_AI.h"
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/services.h"
@@ -23,6 +23,7 @@
 #include "platform/world/world.h"
 #include "play/Scene_Controller.h"
 #include "play/UIController.h"
+#include "support/game_rig.h"
 
 namespace hf::test {
 
@@ -56,24 +57,17 @@ class Joystick_StandIn : public Component, public Turn_Joystick_State {
 /// Stands in for the shooter kit's weapon handling: something to be switched on.
 class Weapons_StandIn : public Component {};
 
-class EnemyTest : public ::testing::Test {
+class EnemyTest : public ::testing::Test, public GameRig {
  public:
   // Public: table rows act on the fixture through these.
   EnemyTest();
-  ~EnemyTest() override;
 
-  Engine& engine() { return *engine_; }
-  Prefs& prefs() { return prefs_; }
-  SilentAudioBackend& audio() { return audio_; }
   Game_Controller& hub() { return Game_Controller::Instance(); }
   Scene_Controller& level() { return *hub().ref_Scene_Controller.get(); }
   UIController& hud() { return *hub().ref_UIController.get(); }
 
   /// Loads EnemyLevel and lets its managers register (one frame).
   void load_level();
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->step(kFrame);
-  }
   void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
 
   /// A creature from a template at `at`; `attacking` decides the kind before it first runs.
@@ -91,13 +85,6 @@ class EnemyTest : public ::testing::Test {
   size_t count(const std::string& event) const { return traced(event).size(); }
   /// One-shots of `clip` the audio backend was asked for.
   int plays_of(const std::string& clip) const;
-
- private:
-  Prefs prefs_;
-  AudioClipLibrary clips_;
-  SilentAudioBackend audio_;
-  PhysicsWorld physics_;
-  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace hf::test

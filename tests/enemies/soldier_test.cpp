@@ -9,7 +9,7 @@
 #include "enemies/DamageEnemy.h"
 #include "enemies/EnemyLiner.h"
 #include "enemies/Enemy_Behaviour.h"
-#include "enemies/Soldier_Gun.h"
+#include "enemies/soldier_gun.h"
 #include "enemy_fixture.h"
 #include "player/RotatingExample.h"
 

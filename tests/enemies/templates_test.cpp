@@ -47,6 +47,20 @@ std::map<Part, SceneObject*> zones_of(SceneObject& root) {
 class Templates : public EnemyTest {
  protected:
   void SetUp() override { load_level(); }
+
+  /// Spawns every kind along a row at depth `z`, 5 m apart, each left standing while the next
+  /// comes, and hands each to `check`.
+  template <class Check>
+  void each_kind_in_a_row(float z, Check check) {
+    float x = 6.0f;
+    for (const Kind& k : kKinds) {
+      SCOPED_TRACE(k.tmpl);
+      Enemy_AI* ai = spawn({x, 0, z}, true, k.tmpl);
+      x += 5.0f;
+      ASSERT_NE(ai, nullptr);
+      check(k, *ai);
+    }
+  }
 };
 
 TEST_F(Templates, KindOrderMatchesTheLevelDataNames) {
@@ -58,12 +72,8 @@ TEST_F(Templates, KindOrderMatchesTheLevelDataNames) {
 }
 
 TEST_F(Templates, EveryCreatureIsCompleteAndBehavesAsItsKind) {
-  float x = 6.0f;
-  for (const Kind& k : kKinds) {
-    SCOPED_TRACE(k.tmpl);
-    Enemy_AI* ai = spawn({x, 0, 12}, true, k.tmpl);
-    x += 5.0f;
-    ASSERT_NE(ai, nullptr);
+  each_kind_in_a_row(12.0f, [this](const Kind& k, Enemy_AI& creature) {
+    Enemy_AI* ai = &creature;
     ai->is_animal_attacking = ai->ref_enemyType == Enemy_AI::enemyType::attacking;  // undo the fixture's choice
     frames(1);
     EXPECT_EQ(ai->ref_enemyType == Enemy_AI::enemyType::attacking, k.attacks);
@@ -88,15 +98,12 @@ TEST_F(Templates, EveryCreatureIsCompleteAndBehavesAsItsKind) {
     EXPECT_NE(ai->effect_camera->get_component<scene::Camera>(), nullptr);
     EXPECT_TRUE(ai->ref_agent.alive());
     EXPECT_FLOAT_EQ(ai->walkRadius, 10.0f);
-  }
+  });
 }
 
 TEST_F(Templates, AShotAtTheHeadOfEachKindTakesFifty) {
-  float x = 6.0f;
-  for (const Kind& k : kKinds) {
-    SCOPED_TRACE(k.tmpl);
-    Enemy_AI* ai = spawn({x, 0, 30}, true, k.tmpl);
-    x += 5.0f;
+  each_kind_in_a_row(30.0f, [this](const Kind&, Enemy_AI& creature) {
+    Enemy_AI* ai = &creature;
     frames(2);
     ai->Test();
     ai->ref_agent->stop();
@@ -113,7 +120,7 @@ TEST_F(Templates, AShotAtTheHeadOfEachKindTakesFifty) {
     ASSERT_TRUE(fps_hooks().character_hit) << "the game's hit hook is installed";
     fps_hooks().character_hit(*hit->object);
     EXPECT_FLOAT_EQ(ai->health, 50.0f);
-  }
+  });
 }
 
 /// The docs table: kind -> column -> value.

@@ -14,7 +14,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "localisation/Change_Texture.h"
 #include "localisation/Language_Handler.h"
 #include "localisation/Text_Handler.h"

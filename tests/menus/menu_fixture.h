@@ -15,7 +15,7 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
-#include "menus/Application_Quit.h"
+#include "menus/application_quit.h"
 #include "platform/audio/audio_clip_library.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/core/engine.h"
@@ -26,38 +26,21 @@
 #include "platform/ui/ui.h"
 #include "platform/input/input.h"
 #include "platform/mainqueue/main_queue.h"
+#include "support/game_rig.h"
 
 namespace hf::test {
 
 inline constexpr float kMenuFrame = 1.0f / 60.0f;
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public ::testing::Test, public GameRig {
  protected:
-  MenuTest()
-      : prefs_(Prefs::open_in_memory()),
-        clips_(std::string(HF_SOURCE_DIR) + "/assets/sounds"),
-        clock_(*LocalDateTime::from_fields(2026, 3, 14, 9, 30, 0)),
-        engine_(std::make_unique<Engine>(config())) {
-    services().prefs = &prefs_;
-    services().audio = &audio_;
-    services().clips = &clips_;
-    services().clock = &clock_;
-    ui::set_screen_size(1280, 720);
-    ui::reset();
+  MenuTest() : GameRig(config(), {.sounds = true, .input = true}, make_clock()) {
     Localisation::reset();
     Localisation::set_folder(std::string(HF_SOURCE_DIR) + "/assets/locales");
-    services().input = &input_;
-    engine_->add_system(SystemPhase::Input, "input", [this](float) { input_.begin_frame(); });
-    engine_->add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
+    engine().add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
     Application_Quit::reset();
     Constants::isDialougeScreen = false;
     Constants::isValidPurchase = false;
-    engine_->tracer().capture(true);
-  }
-  ~MenuTest() override {
-    // The scene's components still reach the services while they are torn down.
-    engine_.reset();
-    services() = Services{};
   }
 
   static Engine::Config config() {
@@ -69,30 +52,25 @@ class MenuTest : public ::testing::Test {
     return c;
   }
 
-  Prefs& prefs() { return prefs_; }
-  Engine& engine() { return *engine_; }
-  TestClock& clock() { return clock_; }
+  TestClock& clock() { return static_cast<TestClock&>(*services().clock); }
   Game_Controller& hub() { return Game_Controller::Instance(); }
 
   /// Loads a scene by name and runs its first frame, failing the test with the loader's message.
   void load(const char* scene) {
-    auto r = engine_->load_scene_now(scene);
+    auto r = engine().load_scene_now(scene);
     ASSERT_TRUE(r.ok) << r.message();
     frames(1);
   }
   /// The menu scene after its managers have run.
   void open_menu() { load("Main_MenuS"); }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->step(kMenuFrame);
-  }
   /// Steps whole frames covering `seconds`, plus one for events landing on the boundary.
   void run(double seconds) { frames(static_cast<int>(seconds / kMenuFrame) + 1); }
   /// Long enough for a button's 0.1 s action to have happened.
   void settle() { run(0.15); }
 
   SceneObject* at(std::string_view path) {
-    SceneObject* o = engine_->find_path(path);
+    SceneObject* o = engine().find_path(path);
     EXPECT_NE(o, nullptr) << "no object at " << path;
     return o;
   }
@@ -123,17 +101,17 @@ class MenuTest : public ::testing::Test {
   /// Button clicks heard so far.
   int clicks() const {
     int n = 0;
-    for (const auto& e : audio_.events()) n += e.kind == AudioEventKind::kOneShot && e.clip == "button_click";
+    for (const auto& e : audio().events()) n += e.kind == AudioEventKind::kOneShot && e.clip == "button_click";
     return n;
   }
   /// Captured trace lines of one event, oldest first.
   std::vector<Json> events(std::string_view name) {
     std::vector<Json> out;
-    for (const Json& line : engine_->tracer().captured())
+    for (const Json& line : engine().tracer().captured())
       if (line["event"] == name) out.push_back(line);
     return out;
   }
-  int gold() { return prefs_.get_int("Gold", 0); }
+  int gold() { return prefs().get_int("Gold", 0); }
   /// The shipped table's text for `key` in language `code`, with "{0}" filled by `argument`.
   static std::string table_text(const char* code, const std::string& key, const std::string& argument = {}) {
     std::ifstream in(std::string(HF_SOURCE_DIR) + "/assets/locales/" + code + ".json");
@@ -145,20 +123,15 @@ class MenuTest : public ::testing::Test {
   /// Holds or lets go of the device back key (Escape), from the next frame on.
   void hold_back_key(bool held) {
     if (held)
-      input_.press_key("Escape");
+      input().press_key("Escape");
     else
-      input_.release_key("Escape");
+      input().release_key("Escape");
   }
-  Input& input() { return input_; }
-  SilentAudioBackend& audio() { return audio_; }
-
  private:
-  Prefs prefs_;
-  SilentAudioBackend audio_;
-  AudioClipLibrary clips_;
-  TestClock clock_;
-  Input input_;
-  std::unique_ptr<Engine> engine_;
+  // The clock the test sets (clock()); the rig owns it, so it outlives the scene.
+  static std::unique_ptr<Clock> make_clock() {
+    return std::make_unique<TestClock>(*LocalDateTime::from_fields(2026, 3, 14, 9, 30, 0));
+  }
 };
 
 }  // namespace hf::test

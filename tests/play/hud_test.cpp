@@ -8,6 +8,7 @@
 #include "play/GameCompletePanel.h"
 #include "play/GamePlayCanvasPanel.h"
 #include "play/Tutorial_Act.h"
+#include "play/player_health.h"
 #include "play/play_fixture.h"
 #include "support/recorder.h"
 
@@ -92,7 +93,7 @@ TEST_F(Hud, HealthBarColoursByBandAndThePainShowsForTwoSeconds) {
   frames(1);
   auto* bar = at("HUD/HealthBar")->get_component<ui::Image>();
   EXPECT_EQ(bar->color, glm::vec4(0, 1, 0, 1));
-  bar->set_fill_amount(0.75f);
+  PlayerHealth::of(*bar).set_fill(0.75f);
   struct Case {
     float damage, fill;
     glm::vec4 colour;
@@ -125,7 +126,7 @@ TEST_F(Hud, TimeBonusNeedsAKitAndAHurtPlayerAndSpendsNothing) {
     if (c.kits >= 0) prefs().set_int("Madikit", c.kits);
     start_level(1, 1);
     frames(1);
-    if (c.hurt) at("HUD/HealthBar")->get_component<ui::Image>()->set_fill_amount(0.5f);
+    if (c.hurt) PlayerHealth::of(*at("HUD/HealthBar")->get_component<ui::Image>()).set_fill(0.5f);
     const float before = hud()->oxygen_Value;
     hud()->consume_Health();
     EXPECT_EQ(shown("HUD/AnimatedTime"), c.added > 0);

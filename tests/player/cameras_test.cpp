@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/ui/slider.h"
-#include "player/Touch_Cameras.h"
+#include "player/touch_cameras.h"
 #include "player_fixture.h"
 
 namespace hf::test {

@@ -5,7 +5,7 @@
 #include "core/Game_Controller.h"
 #include "support/log_capture.h"
 #include "platform/scene_render/components.h"
-#include "player/Car_Model_Switcher.h"
+#include "player/car_model_switcher.h"
 #include "support/game_fixture.h"
 
 namespace hf::test {

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/input/input_mapping.h"
 #include "platform/kits/fps/fps_hooks.h"
 #include "platform/kits/fps/fps_items.h"
 #include "platform/kits/joystick/joystick_events.h"
-#include "player/Desktop_Controls.h"
-#include "player/Player_Kit_Hooks.h"
+#include "player/desktop_controls.h"
+#include "player/player_kit_hooks.h"
 #include "player/Joystic_Controller.h"
 #include "player/RotatingExample.h"
 #include "player/Change_Weapons_Button.h"
+#include "play/player_health.h"
 #include "player_fixture.h"
 
 namespace hf::test {
@@ -397,23 +398,23 @@ class Health : public PlayerTest {
 };
 
 TEST_F(Health, APainKillerAtNineTenthsFillsTheBarHealsAndSpendsAKit) {
-  bar->set_fill_amount(0.9f);
+  PlayerHealth::of(*bar).set_fill(0.9f);
   player->hitPoints = 50.0f;
   finger_down(7, "HUD/ShooterButtons/PainKillerButton");
   gp->Switch_Car_Control();  // the on-foot buttons are hidden while driving
   seconds(1.6f);
-  bar->set_fill_amount(0.9f);
+  PlayerHealth::of(*bar).set_fill(0.9f);
   ui_c->consume_Health();
   EXPECT_FLOAT_EQ(bar->fill_amount(), 1.0f);
-  EXPECT_EQ(bar->color, UI_Controller::kGreen);
+  EXPECT_EQ(bar->color, PlayerHealth::kGreen);
   EXPECT_FLOAT_EQ(player->hitPoints, 75.0f);
   EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit, -1), 0) << "the absent count reads 1 in a level";
   EXPECT_EQ(at("HUD/PainKiller")->get_component<ui::Text>()->text, "0");
-  bar->set_fill_amount(0.5f);
+  PlayerHealth::of(*bar).set_fill(0.5f);
   ui_c->consume_Health();
   EXPECT_FLOAT_EQ(bar->fill_amount(), 0.5f) << "no kit left: nothing happens";
   prefs().set_int(Pref_Keys::Madikit, 3);
-  bar->set_fill_amount(1.0f);
+  PlayerHealth::of(*bar).set_fill(1.0f);
   ui_c->consume_Health();
   EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit, -1), 3) << "a full bar spends nothing";
 }
@@ -422,16 +423,16 @@ TEST_F(Health, DamageColoursTheBarAndTheSplashHidesTwoSecondsAfterTheFirstOfTwoH
   ui_c->damage_HealthBAR(20.0f);
   EXPECT_TRUE(shown("HUD/Pain"));
   EXPECT_FLOAT_EQ(bar->fill_amount(), 0.8f);
-  EXPECT_EQ(bar->color, UI_Controller::kGreen) << "above 0.7 damage leaves the colour";
+  EXPECT_EQ(bar->color, PlayerHealth::kGreen) << "above 0.7 damage leaves the colour";
   seconds(1.0f);
   ui_c->damage_HealthBAR(20.0f);
-  EXPECT_EQ(bar->color, UI_Controller::kYellow);
+  EXPECT_EQ(bar->color, PlayerHealth::kYellow);
   seconds(0.9f);
   EXPECT_TRUE(shown("HUD/Pain"));
   seconds(0.2f);
   EXPECT_FALSE(shown("HUD/Pain")) << "2 s after the first hit, not the second";
   ui_c->damage_HealthBAR(30.0f);
-  EXPECT_EQ(bar->color, UI_Controller::kRed);
+  EXPECT_EQ(bar->color, PlayerHealth::kRed);
   ui_c->damage_HealthBAR(500.0f);
   EXPECT_FLOAT_EQ(bar->fill_amount(), 0.0f) << "never below empty";
 }

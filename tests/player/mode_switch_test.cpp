@@ -3,15 +3,15 @@
 #include <functional>
 #include <vector>
 
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/anim/animator.h"
 #include "platform/audio_source/audio_source.h"
 #include "platform/kits/minimap/minimap.h"
 #include "platform/kits/joystick/joystick_events.h"
 #include "platform/ui/slider.h"
-#include "player/Helicopter_Flight.h"
+#include "player/helicopter_flight.h"
 #include "player/Player_Handler.h"
-#include "player/Player_Kit_Hooks.h"
+#include "player/player_kit_hooks.h"
 #include "player_fixture.h"
 
 namespace hf::test {

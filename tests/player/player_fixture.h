@@ -24,53 +24,22 @@
 #include "player/GPButtonsHandler.h"
 #include "player/InputControl.h"
 #include "player/UI_Controller.h"
-#include "support/recorder.h"
+#include "support/game_rig.h"
 
 namespace hf::test {
 
-inline constexpr int kScreenW = 1280;
-inline constexpr int kScreenH = 720;
+inline constexpr int kScreenW = kRigScreenW;
+inline constexpr int kScreenH = kRigScreenH;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ::testing::Test, public GameRig {
  public:
-  PlayerTest() : prefs_(Prefs::open_in_memory()), engine_(config()) {
-    services().prefs = &prefs_;
-    services().physics = &physics_;
-    services().input = &input_;
-    install_world(engine_);
-    input_.set_screen_size(kScreenW, kScreenH);
-    ui::set_screen_size(kScreenW, kScreenH);
-    ui::reset();
-    engine_.add_system(SystemPhase::Input, "input", [this](float) { input_.begin_frame(); });
-    input_.add_frame_listener([](Input& in) {
-      for (const Touch& t : in.touches()) {
-        if (t.phase == TouchPhase::kStationary) continue;
-        const ui::PointerPhase phase = t.phase == TouchPhase::kBegan   ? ui::PointerPhase::kDown
-                                       : t.phase == TouchPhase::kMoved ? ui::PointerPhase::kMove
-                                       : t.phase == TouchPhase::kEnded ? ui::PointerPhase::kUp
-                                                                       : ui::PointerPhase::kCancel;
-        ui::pointer(t.id, in.to_top_left(t.position), phase);
-      }
-    });
-    engine_.tracer().capture(true);
-  }
-  ~PlayerTest() override {
-    engine_.load_scene_json(Json{{"objects", Json::array()}}, "Empty", "empty.json");
-    ui::reset();
-    services() = Services{};
-  }
+  PlayerTest() : GameRig(config(), {.physics = true, .input = true}) {}
   static Engine::Config config() {
     Engine::Config c = TestEngine::config({"PlayerLevel"});
     c.template_dirs.push_back(std::string(HF_SOURCE_DIR) + "/assets/templates");
     return c;
   }
 
-  Engine& engine() { return engine_; }
-  Prefs& prefs() { return prefs_; }
-  Input& input() { return input_; }
-  void frames(int n, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) engine_.step(dt);
-  }
   void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
   /// Loads the level as a car level (vehicle 0) or a helicopter level (vehicle 3).
@@ -100,8 +69,8 @@ class PlayerTest : public ::testing::Test {
     return {c.x, static_cast<float>(kScreenH) - c.y};
   }
   /// Puts a finger on a widget before the next frame (and keeps it there).
-  void finger_down(int id, std::string_view path) { input_.touch_down(id, centre_of(path)); }
-  void finger_up(int id) { input_.touch_up(id); }
+  void finger_down(int id, std::string_view path) { input().touch_down(id, centre_of(path)); }
+  void finger_up(int id) { input().touch_up(id); }
 
   int traced(std::string_view event) {
     int n = 0;
@@ -122,12 +91,6 @@ class PlayerTest : public ::testing::Test {
   FpsPlayer* player = nullptr;
   InputControl* in = nullptr;
   FpsWeapons* weapons = nullptr;
-
- private:
-  Prefs prefs_;
-  PhysicsWorld physics_;
-  Input input_;
-  Engine engine_;
 };
 
 }  // namespace hf::test

@@ -7,8 +7,8 @@
 
 #include "art/model_builder.h"
 #include "art/props.h"
-#include "core/Pref_Keys.h"
-#include "player/Weapon_View_Handler.h"
+#include "core/pref_keys.h"
+#include "player/weapon_view_handler.h"
 #include "player_fixture.h"
 
 namespace hf::test {

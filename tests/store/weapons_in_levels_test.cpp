@@ -6,7 +6,7 @@
 
 #include "content/content_fixture.h"
 #include "player/GPButtonsHandler.h"
-#include "player/Player_Kit_Hooks.h"
+#include "player/player_kit_hooks.h"
 #include "player/UI_Controller.h"
 #include "platform/kits/fps/fps_weapons.h"
 #include "store/Store_Inventroy.h"

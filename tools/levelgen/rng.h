@@ -1,28 +1,20 @@
 #pragma once
-// The generator's own random numbers (splitmix64): the standard library's distributions differ
-// between implementations, and the committed scenes must come out the same on every machine.
+// The level generator's random numbers, drawn from the tools' one generator.
 
 #include <cstdint>
 
+#include "../common/splitmix64.h"
+
 namespace levelgen {
 
-class Rng {
+class Rng : public hf_tools::SplitMix64 {
  public:
-  explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  using SplitMix64::SplitMix64;
   /// [0, 1) with 24 bits, exact in a float.
   float unit() { return static_cast<float>(next() >> 40) / 16777216.0f; }
   float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
   /// [0, n) for n >= 1.
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(next() % n); }
-
- private:
-  uint64_t state_;
 };
 
 }  // namespace levelgen

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "../common/splitmix64.h"
+
 namespace hf::soundgen {
 
 /// The game's clip rate: everything it plays is short effects and lo-fi music where 11 kHz of
@@ -26,22 +28,12 @@ inline size_t frames(double seconds) { return static_cast<size_t>(std::lround(se
 inline double time_of(size_t i) { return static_cast<double>(i) / kRate; }
 inline Buffer silence(double seconds) { return Buffer(frames(seconds), 0.0f); }
 
-/// splitmix64: tiny, fast and identical everywhere, unlike the standard distributions whose
-/// output is left to each library.
-class Rng {
+/// The sound generator's random numbers, drawn from the tools' one generator.
+class Rng : public hf_tools::SplitMix64 {
  public:
-  explicit Rng(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  using SplitMix64::SplitMix64;
   double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }  ///< [0, 1)
   float bipolar() { return static_cast<float>(uniform() * 2.0 - 1.0); }                       ///< [-1, 1)
-
- private:
-  uint64_t state_;
 };
 
 /// Piecewise-linear curve through (time s, value) points; held flat outside them.

@@ -148,10 +148,7 @@ std::string LoadContext::field_path() const {
 
 // ---- codecs
 
-namespace detail {
-
-namespace {
-std::string kind_of(const Json& j) {
+const char* json_kind(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return "a boolean";
@@ -162,14 +159,15 @@ std::string kind_of(const Json& j) {
     default: return "a number";
   }
 }
-}  // namespace
+
+namespace detail {
 
 bool read_bool(const Json& j, bool& out, LoadContext& ctx) {
   if (j.is_boolean()) {
     out = j.get<bool>();
     return true;
   }
-  ctx.error("expected true or false, found " + kind_of(j));
+  ctx.error("expected true or false, found " + std::string(json_kind(j)));
   return false;
 }
 
@@ -187,7 +185,7 @@ bool read_int(const Json& j, int32_t& out, LoadContext& ctx) {
     ctx.error("integer out of range");
     return false;
   }
-  ctx.error("expected an integer, found " + kind_of(j));
+  ctx.error("expected an integer, found " + std::string(json_kind(j)));
   return false;
 }
 
@@ -206,7 +204,7 @@ bool read_float(const Json& j, float& out, LoadContext& ctx) {
     out = static_cast<float>(v);
     return true;
   }
-  ctx.error("expected a number, found " + kind_of(j));
+  ctx.error("expected a number, found " + std::string(json_kind(j)));
   return false;
 }
 
@@ -215,13 +213,13 @@ bool read_string(const Json& j, std::string& out, LoadContext& ctx) {
     out = j.get<std::string>();
     return true;
   }
-  ctx.error("expected a string, found " + kind_of(j));
+  ctx.error("expected a string, found " + std::string(json_kind(j)));
   return false;
 }
 
 bool read_floats(const Json& j, float* out, int n, LoadContext& ctx, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) {
-    ctx.error(fmt::format("expected a {} of {} numbers, found {}", what, n, kind_of(j)));
+    ctx.error(fmt::format("expected a {} of {} numbers, found {}", what, n, json_kind(j)));
     return false;
   }
   for (int i = 0; i < n; ++i) {
@@ -266,7 +264,7 @@ bool read_object_ref(const Json& j, ObjectRef& out, LoadContext& ctx, std::type_
     return true;
   }
   if (!j.is_string()) {
-    ctx.error("expected a reference (an object path or \"#id\"), found " + kind_of(j));
+    ctx.error("expected a reference (an object path or \"#id\"), found " + std::string(json_kind(j)));
     return false;
   }
   const std::string ref = j.get<std::string>();
@@ -292,7 +290,7 @@ bool read_template(const Json& j, TemplateRef& out, LoadContext& ctx) {
     return true;
   }
   if (!j.is_string()) {
-    ctx.error("expected a template name, found " + kind_of(j));
+    ctx.error("expected a template name, found " + std::string(json_kind(j)));
     return false;
   }
   out.name = j.get<std::string>();
@@ -320,7 +318,7 @@ bool read_enum(const Json& j, int32_t& out, LoadContext& ctx,
 bool read_record(const std::vector<FieldInfo>& fields, void* instance, const Json& j, LoadContext& ctx,
                  const char* record_name) {
   if (!j.is_object()) {
-    ctx.error(std::string("expected an object (") + record_name + "), found " + kind_of(j));
+    ctx.error(std::string("expected an object (") + record_name + "), found " + std::string(json_kind(j)));
     return false;
   }
   bool ok = true;

@@ -175,6 +175,19 @@ struct EnumNames {
   static constexpr bool kHasNames = false;
 };
 
+/// What a JSON value is, for a message that says what was found instead ("a string", "null").
+const char* json_kind(const Json& j);
+
+/// The name scene data gives `value` (HF_ENUM_NAMES), or `fallback` for a value without one;
+/// for traces and messages.
+template <class E>
+  requires EnumNames<E>::kHasNames
+const char* enum_name(E value, const char* fallback = "?") {
+  for (const auto& [name, number] : EnumNames<E>::names())
+    if (number == static_cast<int32_t>(value)) return name.c_str();
+  return fallback;
+}
+
 template <class T, class Enable = void>
 struct FieldCodec;
 

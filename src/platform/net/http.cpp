@@ -103,49 +103,36 @@ struct Outcome {
 };
 
 Outcome classify(const Transfer& t, CURLcode rc) {
-  Outcome out;
   long code = 0;
   if (t.easy != nullptr) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
-  out.http_code = static_cast<int>(code);
   const std::string detail = t.error[0] != '\0' ? std::string(t.error) : curl_easy_strerror(rc);
+  const auto outcome = [&](HttpStatus status, std::string error = {}) {
+    return Outcome{status, static_cast<int>(code), std::move(error)};
+  };
 
   switch (rc) {
     case CURLE_OK:
       // A redirect with no target ends here with its 3xx code: not the body that was asked for.
-      if (code >= 200 && code < 300) {
-        out.status = HttpStatus::kOk;
-        return out;
-      }
-      out.status = HttpStatus::kHttpError;
-      out.error = fmt::format("GET {}: unexpected HTTP {}", t.request.url, code);
-      return out;
+      if (code >= 200 && code < 300) return outcome(HttpStatus::kOk);
+      return outcome(HttpStatus::kHttpError, fmt::format("GET {}: unexpected HTTP {}", t.request.url, code));
     case CURLE_HTTP_RETURNED_ERROR:
-      out.status = HttpStatus::kHttpError;
-      out.error = fmt::format("GET {}: HTTP {}", t.request.url, code);
-      return out;
+      return outcome(HttpStatus::kHttpError, fmt::format("GET {}: HTTP {}", t.request.url, code));
     case CURLE_FILESIZE_EXCEEDED:
     case CURLE_WRITE_ERROR:
-      if (rc == CURLE_FILESIZE_EXCEEDED || t.over_cap) {
-        out.status = HttpStatus::kTooLarge;
-        out.error = fmt::format("GET {}: body is larger than the {} byte limit", t.request.url, t.cap);
-        return out;
-      }
+      if (rc == CURLE_FILESIZE_EXCEEDED || t.over_cap)
+        return outcome(HttpStatus::kTooLarge,
+                       fmt::format("GET {}: body is larger than the {} byte limit", t.request.url, t.cap));
       break;
     case CURLE_OPERATION_TIMEDOUT:
-      out.status = HttpStatus::kTimedOut;
-      out.error = fmt::format("GET {}: timed out ({})", t.request.url, detail);
-      return out;
+      return outcome(HttpStatus::kTimedOut, fmt::format("GET {}: timed out ({})", t.request.url, detail));
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-      out.status = HttpStatus::kBadUrl;
-      out.error = fmt::format("GET '{}': not an http or https URL ({})", t.request.url, detail);
-      return out;
+      return outcome(HttpStatus::kBadUrl,
+                     fmt::format("GET '{}': not an http or https URL ({})", t.request.url, detail));
     default:
       break;
   }
-  out.status = HttpStatus::kNetworkError;
-  out.error = fmt::format("GET {}: {}", t.request.url, detail);
-  return out;
+  return outcome(HttpStatus::kNetworkError, fmt::format("GET {}: {}", t.request.url, detail));
 }
 
 HttpStatus from_decode(PictureDecodeStatus s) {

@@ -31,7 +31,7 @@ struct ModelPart {
 };
 
 struct Model {
-  std::string name;                ///< "bear", "jeep", "helicopter", ...
+  std::string name;                ///< The name it was built from: "rock", "jeep", ...
   std::vector<ModelPart> parts;    ///< Parents come before their children.
 };
 

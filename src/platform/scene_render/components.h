@@ -7,7 +7,7 @@
 //   { "type": "Camera", "fields": { "fov": 60, "far": 800, "depth": 1 } }
 //   { "type": "Camera", "fields": { "projection": "orthographic", "target_texture": "map" } }
 //   { "type": "Light", "fields": { "color": "#FFF1D8", "fog_end": 350 } }
-//   { "type": "MeshRenderer", "fields": { "model": "bear", "seed": 2 } }
+//   { "type": "MeshRenderer", "fields": { "model": "rock", "seed": 2 } }
 //   { "type": "MeshRenderer", "fields": { "primitive": "box", "size": [2, 1, 2], "color": "#8A6A4A" } }
 //   { "type": "MeshRenderer", "fields": { "primitive": "terrain", "terrain": { "seed": 4, "size": 400 } } }
 // Colours in scene data are display colours (sRGB), as a designer picks them.

@@ -13,8 +13,8 @@
 // Scene data defines materials with a MaterialLibrary, and a MeshRenderer names one:
 //   { "type": "MaterialLibrary", "fields": { "materials": [
 //       { "name": "arrow", "main_texture": "arrow_chevrons", "texture_metres": 2 },
-//       { "name": "zebra_dusk", "color": "#B0A090" } ] } }
-//   { "type": "MeshRenderer", "fields": { "model": "zebra", "material": "zebra_dusk" } }
+//       { "name": "rock_dusk", "color": "#B0A090" } ] } }
+//   { "type": "MeshRenderer", "fields": { "model": "rock", "material": "rock_dusk" } }
 
 #include <string>
 #include <string_view>

@@ -48,7 +48,7 @@ enum class MapForm : uint8_t {
 };
 
 struct CachedModel {
-  std::string key;           ///< What it was built from ("bear#2", "box|1,1,1|...").
+  std::string key;           ///< What it was built from ("rock#2", "box|1,1,1|...").
   bool ok = false;           ///< Built and uploaded; false entries draw nothing (the reason was logged).
   ModelKind kind = ModelKind::kStatic;
   std::vector<CachedPart> parts;  ///< Parents first.

@@ -172,7 +172,7 @@ PartPose biped(PartRole role, const PoseInput& in) {
     case Clip::kAttack: {
       const float k = strike(in.clip_time);
       switch (role) {
-        // Arms thrown up and forward, then brought down; the dino's little arms barely show
+        // Arms thrown up and forward, then brought down; a biped's short arms barely show
         // it, its bite (neck and jaw) carries the strike.
         case PartRole::kArmLeft:
         case PartRole::kArmRight: return rotation(rot_x(-1.9f * k));

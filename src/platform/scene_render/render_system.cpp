@@ -27,8 +27,8 @@ constexpr float kSeeThroughTintAlpha = 0.999f;
 // keeps this much margin around them.
 constexpr float kPoseMargin = 1.3f;
 // Ground speeds that switch an object without a clip of its own from idle to walk and from
-// walk to run, m/s; the run threshold grows with the animal's height at the hips (a walking
-// elephant is faster than a trotting fox).
+// walk to run, m/s; the run threshold grows with the model's height at the hips (a tall
+// animal walking is faster than a small one trotting).
 constexpr float kWalkSpeed = 0.25f;
 constexpr float kRunSpeedPerRootMetre = 2.2f;
 // How quickly the measured speed follows the object, s: long enough to ignore one uneven frame.

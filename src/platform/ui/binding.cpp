@@ -15,18 +15,6 @@ namespace hf::ui {
 
 namespace {
 
-const char* json_kind(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::number_float: return "a number with a fraction";
-    default: return "a number";
-  }
-}
-
 const char* value_kind(const Value& v) {
   switch (v.index()) {
     case 0: return "none";

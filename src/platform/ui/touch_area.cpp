@@ -42,15 +42,19 @@ ScreenRect TouchArea::hit_rect(const ScreenRect& laid_out) const {
   return laid_out;
 }
 
-glm::vec2 TouchArea::smoothed_drag() {
-  if (!finger_) return glm::vec2(0.0f);
-  if (!hit_rect(rect_of(object())).contains(position_)) {
-    trail_ = position_;  // so coming back in does not jump by the whole way it went outside
+glm::vec2 smoothed_drag_step(const ScreenRect& area, glm::vec2 finger, glm::vec2& trail) {
+  if (!area.contains(finger)) {
+    trail = finger;
     return glm::vec2(0.0f);
   }
-  const glm::vec2 drag = position_ - trail_;
-  trail_ += drag * 0.5f;
+  const glm::vec2 drag = finger - trail;
+  trail += drag * 0.5f;
   return drag;
+}
+
+glm::vec2 TouchArea::smoothed_drag() {
+  if (!finger_) return glm::vec2(0.0f);
+  return smoothed_drag_step(hit_rect(rect_of(object())), position_, trail_);
 }
 
 void TouchArea::notify(const PointerEvent& e) {

@@ -22,6 +22,12 @@ enum class TouchAnchor : int32_t {
   kBottomLeft = 6, kBottomCenter = 7, kBottomRight = 8,
 };
 
+/// One step of a smoothed drag: how far `finger` is from `trail`, while `trail` closes half the
+/// gap; nothing outside `area`, where the trail waits at the finger so that coming back in does
+/// not jump by the whole way it went outside. The look pads and the joystick kit's drag area
+/// share it so that both feel the same.
+glm::vec2 smoothed_drag_step(const ScreenRect& area, glm::vec2 finger, glm::vec2& trail);
+
 class TouchArea : public Selectable {
  public:
   /// Places the area in code. `rect` is in pixels, y down; its x and y are offsets from the

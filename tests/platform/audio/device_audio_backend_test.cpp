@@ -12,36 +12,14 @@
 #include <string>
 
 #include "platform/audio/test_support.h"
+#include "support/environment.h"
 
 namespace hf {
 namespace {
 
 using test::tone;
 
-/// Sets environment variables for one test and puts them back after it.
-class Environment {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old != nullptr, old ? old : ""});
-    if (value != nullptr) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~Environment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-      else unsetenv(it->name.c_str());
-    }
-  }
-
- private:
-  struct Saved {
-    std::string name;
-    bool had;
-    std::string value;
-  };
-  std::vector<Saved> saved_;
-};
+using test::Environment;
 
 bool machine_has_alsa_playback() {
   std::error_code ec;

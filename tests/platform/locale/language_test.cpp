@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment.h"
+
 namespace hf {
 namespace {
 
@@ -40,41 +42,19 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"", "Unknown"}, LocaleCase{"C", "Unknown"}, LocaleCase{"POSIX", "Unknown"},
         LocaleCase{"C.UTF-8", "Unknown"}, LocaleCase{"xx_YY", "Unknown"}));
 
-// Sets the locale variables for one test and puts the previous values back afterwards, so the
-// rest of the test program keeps the environment it started with.
+// Sets the locale variables for one test; the previous values come back afterwards.
 class DeviceLanguageTest : public testing::Test {
  protected:
-  static constexpr const char* kVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
-  void SetUp() override {
-    for (size_t i = 0; i < std::size(kVariables); ++i) {
-      const char* value = std::getenv(kVariables[i]);
-      saved_[i] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < std::size(kVariables); ++i) {
-      if (saved_[i]) {
-        setenv(kVariables[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kVariables[i]);
-      }
-    }
-  }
   // Replaces all four variables; nullptr leaves one unset.
   void set(const char* language, const char* lc_all, const char* lc_messages, const char* lang) {
-    const char* values[] = {language, lc_all, lc_messages, lang};
-    for (size_t i = 0; i < std::size(kVariables); ++i) {
-      if (values[i] != nullptr) {
-        setenv(kVariables[i], values[i], 1);
-      } else {
-        unsetenv(kVariables[i]);
-      }
-    }
+    env_.set("LANGUAGE", language);
+    env_.set("LC_ALL", lc_all);
+    env_.set("LC_MESSAGES", lc_messages);
+    env_.set("LANG", lang);
   }
 
  private:
-  std::optional<std::string> saved_[std::size(kVariables)];
+  test::Environment env_;
 };
 
 TEST_F(DeviceLanguageTest, FollowsGettextPrecedence) {

@@ -40,19 +40,6 @@ bool drain_until(MainQueue& queue, Done done) {
 
 std::string as_string(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-// A port nothing listens on: bound once by the kernel's choice, then released.
-int closed_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 class HttpTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { std::signal(SIGPIPE, SIG_IGN); }  // the server writes to closed sockets
@@ -202,7 +189,7 @@ TEST_F(HttpTest, StreamedBodyIsCutOffSoonAfterTheCap) {
 }
 
 TEST_F(HttpTest, UnreachableServerIsANetworkError) {
-  const std::optional<HttpText> r = fetch_text("http://127.0.0.1:" + std::to_string(closed_port()) + "/x");
+  const std::optional<HttpText> r = fetch_text("http://127.0.0.1:" + std::to_string(test::closed_port()) + "/x");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, HttpStatus::kNetworkError) << r->error;
   EXPECT_EQ(r->http_code, 0);

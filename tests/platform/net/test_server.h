@@ -1,5 +1,5 @@
 #pragma once
-// A loopback HTTP server on an ephemeral port for the net tests.
+// A loopback HTTP server on an ephemeral port for the net tests, and a port with no server.
 
 #include <atomic>
 #include <chrono>
@@ -7,8 +7,24 @@
 #include <thread>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace hf::test {
+
+/// A port nothing listens on: bound once by the kernel's choice, then released.
+inline int closed_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
 
 class TestServer {
  public:

@@ -6,36 +6,20 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_test_support.h"
+#include "support/environment.h"
 
 namespace hf {
 namespace {
 
 using test::TempDir;
 
-// Saves the variables default_path() reads and puts them back, so cases cannot leak.
+// Sets the variables default_path() reads; they come back after the test, so cases cannot leak.
 class PrefsPathTest : public ::testing::Test {
  protected:
-  static constexpr const char* kVars[] = {"HUNTFALL_PREFS", "XDG_DATA_HOME", "HOME"};
-
-  void SetUp() override {
-    for (int i = 0; i < 3; ++i) {
-      const char* value = getenv(kVars[i]);
-      saved_[i] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    }
-  }
-  void TearDown() override {
-    for (int i = 0; i < 3; ++i) set(kVars[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-  }
-  static void set(const char* name, const char* value) {
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
+  void set(const char* name, const char* value) { env_.set(name, value); }
 
  private:
-  std::optional<std::string> saved_[3];
+  test::Environment env_;
 };
 
 TEST_F(PrefsPathTest, DefaultPathFollowsTheEnvironment) {

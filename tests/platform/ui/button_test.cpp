@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "platform/input/input.h"
+#include "platform/ui/touch_feed.h"
 #include "ui_fixture.h"
 
 namespace hf::test {
@@ -87,6 +89,24 @@ TEST_F(UiTest, ClickFiresOnReleaseInsideTheSameButtonOnly) {
   EXPECT_THAT(calls(), IsEmpty()) << "a cancelled touch never clicks";
 
   EXPECT_FALSE(ui::pointer(8, {640, 360}, ui::PointerPhase::kDown)) << "empty screen: the game gets it";
+}
+
+// The game's own feed from the input service: a window of 640x360 points on a drawable of twice
+// the pixels, so the Pause button's centre is the point (605, 35), y down.
+TEST_F(UiTest, TheTouchFeedClaimsTheFingersAWidgetTakesAndLeavesTheRestToTheGame) {
+  load_ok(hud_scene(kPauseBinding));
+  Input in;
+  in.set_screen_size(640, 360);
+  ui::install_touch_feed(in, [] { return 2.0f; });
+  in.touch_down(1, {605, 360 - 35});  // on Pause
+  in.touch_down(2, {320, 180});       // the empty middle
+  in.begin_frame();
+  ASSERT_EQ(in.touches().size(), 2u);
+  for (const Touch& t : in.touches())
+    EXPECT_EQ(t.owner != nullptr, t.id == 1) << "finger " << t.id << ": only the one on a widget is claimed";
+  in.touch_up(1);
+  in.begin_frame();
+  EXPECT_THAT(calls(), ElementsAre("Say Pause", "Add 3")) << "lifted over the button it pressed: a click";
 }
 
 TEST_F(UiTest, PressAndReleaseBindingsFollowEachFingerOnItsOwn) {

@@ -6,11 +6,6 @@
 
 namespace hf::joystick {
 
-namespace {
-/// Halfway: the share of the gap to the finger the reference point closes on each query.
-constexpr float kTrailStep = 0.5f;
-}  // namespace
-
 TouchArea::TouchArea(const ui::ScreenRect& rect, ui::TouchAnchor anchor) { set_rect(rect, anchor); }
 
 void TouchArea::set_rect(const ui::ScreenRect& rect, ui::TouchAnchor anchor) {
@@ -59,14 +54,7 @@ glm::vec2 TouchArea::smoothed_drag() {
   }
   const Touch* t = follow(*in);
   if (t == nullptr) return glm::vec2(0.0f);
-  const glm::vec2 finger = in->to_top_left(t->position);
-  if (!screen_rect().contains(finger)) {
-    trail_ = finger;
-    return glm::vec2(0.0f);
-  }
-  const glm::vec2 drag = finger - trail_;
-  trail_ += drag * kTrailStep;
-  return drag;
+  return ui::smoothed_drag_step(screen_rect(), in->to_top_left(t->position), trail_);
 }
 
 }  // namespace hf::joystick

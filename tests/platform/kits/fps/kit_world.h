@@ -1,7 +1,8 @@
 #pragma once
-// An engine with a physics world and the world step, for the kits' tests, and builders for a
-// floor, a shooter-kit player and targets. Objects are made inactive, given their fields and
-// then switched on, as a scene load does. The kits' global hooks are emptied for each test.
+// An engine with a physics world and the world step (WorldRig), for the kits' tests, and
+// builders for a floor, a shooter-kit player and targets. Objects are made inactive, given
+// their fields and then switched on, as a scene load does. The kits' global hooks are emptied
+// for each test.
 
 #include <gtest/gtest.h>
 
@@ -15,44 +16,33 @@
 #include "platform/physics/physics_world.h"
 #include "platform/world/collider.h"
 #include "platform/world/world.h"
-#include "support/recorder.h"
+#include "support/world_rig.h"
 
 namespace hf::test {
 
-class KitWorld : public ::testing::Test {
+// Empties the kits' global hooks for a test and puts them back after it, once the test's
+// objects are gone.
+class KitHooksGuard {
  protected:
-  KitWorld() {
-    saved_fps_ = fps_hooks();
-    saved_car_ = car_hooks();
+  KitHooksGuard() : saved_fps_(fps_hooks()), saved_car_(car_hooks()) {
     fps_hooks() = FpsHooks{};
     car_hooks() = CarHooks{};
-    services().physics = &physics_;
-    install_world(t_.engine);
-    t_.engine.tracer().capture(true);
   }
-  ~KitWorld() override {
-    t_.engine.load_scene_json(Json{{"objects", Json::array()}}, "Empty", "empty.json");
-    services() = Services{};
+  ~KitHooksGuard() {
     fps_hooks() = saved_fps_;
     car_hooks() = saved_car_;
   }
 
-  Engine& engine() { return t_.engine; }
-  PhysicsWorld& physics() { return physics_; }
-  void frames(int n, float dt = 1.0f / 60.0f) { t_.frames(n, dt); }
+ private:
+  FpsHooks saved_fps_;
+  CarHooks saved_car_;
+};
 
-  SceneObject* make(const char* name, glm::vec3 position = glm::vec3(0.0f), SceneObject* parent = nullptr) {
-    SceneObject* o = engine().create_object(name, parent);
-    o->set_active(false);
-    o->transform().set_local_position(position);
-    return o;
-  }
-  Collider* box(SceneObject* o, glm::vec3 size) {
-    auto* c = o->add_component<Collider>();
-    c->shape = ColliderShape::Box;
-    c->size = size;
-    return c;
-  }
+// The guard is a base before the rig, so the hooks come back after the scene is torn down.
+class KitWorld : public ::testing::Test, private KitHooksGuard, public WorldRig {
+ protected:
+  KitWorld() : WorldRig(TestEngine::config({})) {}
+
   /// A 200 m square floor with its top at y = 0.
   SceneObject* floor() {
     SceneObject* f = make("Floor", {0, -0.5f, 0});
@@ -112,12 +102,6 @@ class KitWorld : public ::testing::Test {
       if (line.value("event", "") == event) ++n;
     return n;
   }
-
- private:
-  FpsHooks saved_fps_;
-  CarHooks saved_car_;
-  PhysicsWorld physics_;
-  TestEngine t_;
 };
 
 }  // namespace hf::test

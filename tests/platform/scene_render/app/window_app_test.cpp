@@ -18,24 +18,14 @@
 
 #include "platform/net/picture.h"
 #include "support/run_binary.h"
+#include "support/screenshot.h"
 
 namespace {
 
 using hf::test::RunResult;
+using hf::test::pixel;
+using hf::test::read_png;
 using hf::test::run;
-
-hf::Picture read_png(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  hf::PictureDecodeResult d = hf::decode_picture(bytes);
-  EXPECT_EQ(d.status, hf::PictureDecodeStatus::kOk) << file << ": " << d.error;
-  return std::move(d.picture);
-}
-
-glm::u8vec3 pixel(const hf::Picture& p, int x, int y) {
-  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
-  return {p.pixels[i], p.pixels[i + 1], p.pixels[i + 2]};
-}
 
 class WindowApp : public ::testing::Test {
  protected:
@@ -65,17 +55,17 @@ TEST_F(WindowApp, ScreenshotOfTheShowcaseShowsTheSceneAndItsHud) {
   const hf::Picture shot = read_png(path("shot.png"));
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 360);
-  const glm::u8vec3 sky = pixel(shot, 320, 40);
+  const glm::ivec3 sky = pixel(shot, 320, 40);
   EXPECT_GT(sky.b, sky.r + 30) << "sky at the top";
   // Not blank: the middle band holds many different colours (animals, cars, ground, water).
   int changes = 0;
   for (int x = 4; x < 640; x += 4) {
-    const glm::u8vec3 a = pixel(shot, x - 4, 190), b = pixel(shot, x, 190);
+    const glm::ivec3 a = pixel(shot, x - 4, 190), b = pixel(shot, x, 190);
     changes += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40;
   }
   EXPECT_GT(changes, 8);
   // The HUD's health bar sits at the bottom left (canvas 1280x720 scaled by a half).
-  const glm::u8vec3 bar = pixel(shot, 60, 360 - 20);
+  const glm::ivec3 bar = pixel(shot, 60, 360 - 20);
   EXPECT_GT(bar.r, bar.g + 80) << "health bar";
 }
 

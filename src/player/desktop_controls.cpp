@@ -1,4 +1,4 @@
-#include "player/Desktop_Controls.h"
+#include "player/desktop_controls.h"
 
 #include "core/Game_Controller.h"
 #include "platform/input/input.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
 #include "player/InputControl.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 #include "play/UIController.h"
 
 namespace Desktop_Controls {

@@ -1,4 +1,4 @@
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ads/PromoPopup.h"
+#include "ads/promo_popup.h"
 
 #include "core/Game_Controller.h"
 #include "play/Sound_Controller.h"

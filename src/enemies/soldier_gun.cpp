@@ -1,11 +1,11 @@
-#include "enemies/Soldier_Gun.h"
+#include "enemies/soldier_gun.h"
 
 #include <algorithm>
 
 #include <spdlog/spdlog.h>
 
 #include "enemies/DamageEnemy.h"
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 #include "platform/core/random.h"
 #include "platform/core/trace.h"
 #include "platform/world/world.h"

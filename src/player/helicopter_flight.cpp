@@ -1,4 +1,4 @@
-#include "player/Helicopter_Flight.h"
+#include "player/helicopter_flight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 
 #include "core/Game_Controller.h"
 #include "core/Game_Controls.h"

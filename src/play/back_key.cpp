@@ -1,4 +1,4 @@
-#include "play/Back_Key.h"
+#include "play/back_key.h"
 
 #include "platform/core/services.h"
 #include "platform/input/input.h"

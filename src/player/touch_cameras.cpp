@@ -1,4 +1,4 @@
-#include "player/Touch_Cameras.h"
+#include "player/touch_cameras.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +91,18 @@ void set_look(hf::Transform& t, float rotation_x, float rotation_y) {
   t.set_local_rotation(hf::quat_from_euler_degrees({-rotation_y, rotation_x, 0.0f}));
 }
 
+// Turns a look (Smooth_Camera_Movement, MouseLook_c) by `direction` times its sensitivities,
+// within its limits, and points its object that way.
+template <class Look>
+void turn(Look& look, glm::vec2 direction) {
+  const glm::vec2 r = Touch_Cameras::clamp_look({look.rotationX, look.rotationY},
+                                                {direction.x * look.sensitivityX, direction.y * look.sensitivityY},
+                                                {look.minimumX, look.maximumX}, {look.minimumY, look.maximumY});
+  look.rotationX = r.x;
+  look.rotationY = r.y;
+  set_look(look.transform(), look.rotationX, look.rotationY);
+}
+
 // The camera on screen: cameras that film into a texture (the minimap) never count.
 hf::scene::Camera* main_camera() {
   hf::scene::Camera* best = nullptr;
@@ -169,12 +181,7 @@ void Smooth_Camera_Movement::Aim(glm::vec2 direction) {
     spdlog::warn("{}: sliderObj carries no Slider; the look keeps its sensitivity", object().path());
     warned_ = true;
   }
-  const glm::vec2 r = Touch_Cameras::clamp_look({rotationX, rotationY},
-                                                {direction.x * sensitivityX, direction.y * sensitivityY},
-                                                {minimumX, maximumX}, {minimumY, maximumY});
-  rotationX = r.x;
-  rotationY = r.y;
-  set_look(transform(), rotationX, rotationY);
+  turn(*this, direction);
 }
 
 // ---- MouseLook_c
@@ -193,14 +200,7 @@ void MouseLook_c::on_first_run() {
   if (hf::Rigidbody* rb = object().get_component<hf::Rigidbody>()) rb->freeze_rotation = true;
 }
 
-void MouseLook_c::on_frame() {
-  const glm::vec2 r = Touch_Cameras::clamp_look({rotationX, rotationY},
-                                                {mouseDirection.x * sensitivityX, mouseDirection.y * sensitivityY},
-                                                {minimumX, maximumX}, {minimumY, maximumY});
-  rotationX = r.x;
-  rotationY = r.y;
-  set_look(transform(), rotationX, rotationY);
-}
+void MouseLook_c::on_frame() { turn(*this, mouseDirection); }
 
 // ---- CameraMovement
 

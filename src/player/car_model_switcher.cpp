@@ -1,4 +1,4 @@
-#include "player/Car_Model_Switcher.h"
+#include "player/car_model_switcher.h"
 
 #include <array>
 

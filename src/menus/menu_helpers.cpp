@@ -1,4 +1,4 @@
-#include "menus/Menu_Helpers.h"
+#include "menus/menu_helpers.h"
 
 #include <spdlog/spdlog.h>
 

@@ -1,4 +1,4 @@
-#include "menus/Application_Quit.h"
+#include "menus/application_quit.h"
 
 #include <spdlog/spdlog.h>
 

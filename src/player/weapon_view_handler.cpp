@@ -1,4 +1,4 @@
-#include "player/Weapon_View_Handler.h"
+#include "player/weapon_view_handler.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "player/Player_Kit_Hooks.h"
+#include "player/player_kit_hooks.h"
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "enemies/Animal_Walking_AI.h"
 #include "enemies/DamageEnemy.h"
 #include "enemies/Enemy_AI.h"
@@ -17,7 +17,7 @@
 #include "play/UIController.h"
 #include "play/aim_mark.h"
 #include "player/GPButtonsHandler.h"
-#include "player/Player_Links.h"
+#include "player/player_links.h"
 #include "player/UI_Controller.h"
 
 namespace Player_Kit_Hooks {

@@ -1,4 +1,4 @@
-#include "core/Carousel.h"
+#include "core/carousel.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "enemies/Enemy_Links.h"
+#include "enemies/enemy_links.h"
 
 #include <spdlog/spdlog.h>
 
 #include "core/Game_Controller.h"
-#include "core/Pref_Keys.h"
+#include "core/pref_keys.h"
 #include "platform/world/collider.h"
 #include "play/Scene_Controller.h"
 #include "play/Sound_Controller.h"
