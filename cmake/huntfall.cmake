@@ -133,9 +133,13 @@ function(hf_test name)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
       ${PROJECT_SOURCE_DIR}/cmake/rerun_on_checker_crash.sh)
   endif()
+  # A windowed game keeps its navigation meshes under the XDG cache folder: point that into the
+  # build tree so a test run neither writes into the user's home nor reads what a game left there.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets" LABELS "${A_LABELS}")
+    PROPERTIES ENVIRONMENT "HF_ASSETS=${PROJECT_SOURCE_DIR}/assets"
+      ENVIRONMENT_MODIFICATION "XDG_CACHE_HOME=set:${CMAKE_BINARY_DIR}/test-cache"
+      LABELS "${A_LABELS}")
 endfunction()
 
 # hf_bench(NAME [DEPS libs...]): one Google Benchmark program of every .cpp in the folder.

@@ -13,7 +13,8 @@
 # Cases: M1 L1 by car, M2 L6 by helicopter and M3 L6 (the largest herd) autoplayed for 1800
 # frames; the main menu idle for 600; the splash for 150 (it moves on to the menu at ~167).
 # Cold start is from just before exec to the first frame on screen (the game logs that line
-# when the frame has been presented), for the menu and for M1 L1.
+# when the frame has been presented), for the menu and for M1 L1, after one uncounted start
+# that fills the caches a player's second start finds (the game's own in a folder of this run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 es=0
@@ -70,7 +71,7 @@ run_game() {
   local log=$work/game.log
   local t0
   t0=$(ms_now)
-  env "${game_env[@]}" HUNTFALL_PREFS="$prefs" "$game" --frames "$frames" "$@" >"$log" 2>&1 || true
+  env "${game_env[@]}" HUNTFALL_PREFS="$prefs" HUNTFALL_CACHE="$work/cache" "$game" --frames "$frames" "$@" >"$log" 2>&1 || true
   local first summary
   first=$(grep -m1 "first frame drawn" "$log" || true)
   summary=$(grep -m1 "frames: " "$log" || true)
@@ -83,6 +84,9 @@ run_game() {
 }
 
 declare -A med p95 cold
+# A player's start after the first: the driver's shader cache and the game's cache (the
+# level's navigation mesh) have been filled once. Not counted.
+run_game 5 --mission 1 --level 1 --vehicle 0 --autoplay >/dev/null
 for ((r = 1; r <= runs; r++)); do
   line=$("$empty" "${empty_args[@]}")
   read -r m p <<<"$(times_of "$line")"

@@ -18,10 +18,12 @@
 #include "platform/audio/device_audio_backend.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/audio_source/audio_mix.h"
+#include "platform/core/data_file.h"
 #include "platform/core/services.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/locale/date_time.h"
 #include "platform/mainqueue/main_queue.h"
+#include "platform/world/nav_surface.h"
 #include "platform/world/world.h"
 #include "platform/scene_render/components.h"
 #include "play/register_types.h"
@@ -54,7 +56,72 @@ std::vector<std::string> read_build_list(const std::filesystem::path& file) {
   return list;
 }
 
+std::filesystem::path prefs_path_of(const Options& opt) {
+  return opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
+}
+
+// Where rebuildable data (the levels' navigation meshes) is kept between runs: $HUNTFALL_CACHE,
+// else for a window the XDG cache folder. A headless run keeps none unless asked, so tests and
+// traces never depend on what an earlier run left behind.
+std::filesystem::path cache_folder_of(const Options& opt) {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("HUNTFALL_CACHE"); env && *env) return env;
+  if (opt.headless) return {};
+  // The XDG base-directory rules say a relative value is invalid and must be ignored.
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "huntfall";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "huntfall";
+  return {};
+}
+
+std::string first_scene_of(const Options& opt, const std::vector<std::string>& build_list) {
+  if (!opt.scene.empty()) return opt.scene;
+  return build_list.empty() ? std::string() : build_list.front();
+}
+
+StartUpReads::SceneRead read_scene(std::filesystem::path file) {
+  StartUpReads::SceneRead read;
+  read.file = std::move(file);
+  std::error_code ec;
+  read.written = std::filesystem::last_write_time(read.file, ec);
+  if (!ec) read.size = std::filesystem::file_size(read.file, ec);
+  if (ec) return read;
+  DataFileRead text = read_data_file(read.file);
+  read.ok = text.ok() && parse_json(text.value(), read.file.string(), read.json).empty();
+  return read;
+}
+
+// The first scene from what was read ahead when that is the very file the engine would read,
+// unchanged since; else read now, which also reports a broken file.
+SceneLoadResult load_first_scene(Engine& engine, const std::string& name, StartUpReads* ahead) {
+  if (ahead != nullptr && ahead->scene == name && ahead->scene_read.valid()) {
+    const StartUpReads::SceneRead read = ahead->scene_read.get();
+    const std::optional<std::filesystem::path> file = engine.scene_file(name);
+    std::error_code ec;
+    const bool unchanged = read.ok && file && *file == read.file &&
+                           std::filesystem::last_write_time(read.file, ec) == read.written && !ec &&
+                           std::filesystem::file_size(read.file, ec) == read.size && !ec;
+    if (unchanged) return engine.load_scene_json(read.json, name, file->string());
+  }
+  return engine.load_scene_now(name);
+}
+
 }  // namespace
+
+std::unique_ptr<StartUpReads> begin_start_up_reads(const Options& opt) {
+  auto ahead = std::make_unique<StartUpReads>();
+  const std::filesystem::path assets = assets_dir(opt);
+  ahead->prefs_path = prefs_path_of(opt);
+  ahead->prefs = std::async(std::launch::async, [path = ahead->prefs_path] { return Prefs::open(path); });
+  ahead->build_list = read_build_list(assets / "scenes" / "build_list.json");
+  ahead->scene = first_scene_of(opt, ahead->build_list);
+  // The engine looks in this one folder; a name it would refuse finds no file here either.
+  const std::filesystem::path file = assets / "scenes" / (ahead->scene + ".json");
+  std::error_code ec;
+  if (!ahead->scene.empty() && std::filesystem::is_regular_file(file, ec))
+    ahead->scene_read = std::async(std::launch::async, read_scene, file);
+  return ahead;
+}
 
 void register_game_types(TypeRegistry& registry) {
   // From the bottom of the game up (docs/architecture.md draws the graph). Each library adds
@@ -74,7 +141,7 @@ Game::~Game() {
   services() = Services{};
 }
 
-std::unique_ptr<Game> start_game(const Options& opt) {
+std::unique_ptr<Game> start_game(const Options& opt, StartUpReads* ahead) {
   // Before anything makes a component: one made first would get a field-less stand-in type.
   register_game_types(TypeRegistry::global());
   // The render system draws the models and terrain the game's art makes.
@@ -86,9 +153,10 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   if (opt.headless) game->audio = std::make_unique<SilentAudioBackend>();
   else game->audio = DeviceAudioBackend::start();
 
-  const std::filesystem::path prefs_path =
-      opt.prefs_file.empty() ? Prefs::default_path() : std::filesystem::path(opt.prefs_file);
-  PrefsOpenResult opened = Prefs::open(prefs_path);
+  const std::filesystem::path prefs_path = prefs_path_of(opt);
+  PrefsOpenResult opened = ahead != nullptr && ahead->prefs.valid() && ahead->prefs_path == prefs_path
+                               ? ahead->prefs.get()
+                               : Prefs::open(prefs_path);
   if (!opened.prefs) {
     spdlog::critical("the game cannot start: {}", opened.error);
     return nullptr;
@@ -106,7 +174,7 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   Engine::Config config;
   config.scene_dirs = {assets / "scenes"};
   config.template_dirs = {assets / "templates"};
-  config.build_list = read_build_list(assets / "scenes" / "build_list.json");
+  config.build_list = ahead != nullptr ? std::move(ahead->build_list) : read_build_list(assets / "scenes" / "build_list.json");
   config.seed = opt.seed;
   config.system_order = frame_order();
   game->engine = std::make_unique<Engine>(std::move(config));
@@ -145,6 +213,10 @@ std::unique_ptr<Game> start_game(const Options& opt) {
     HF_TRACE("pref_written", {{"key", key}, {"type", type}, {"value", value}});
   });
 
+  // A level's mesh is built on its first load and read back on later ones (about 50 ms less
+  // before its first frame).
+  NavMeshSurface::set_cache_folder(cache_folder_of(opt));
+
   // The level's physics, stepped with navigation in the Simulate phase.
   game->physics = std::make_unique<PhysicsWorld>();
   services().physics = game->physics.get();
@@ -153,14 +225,12 @@ std::unique_ptr<Game> start_game(const Options& opt) {
   prepare_play(engine, opt.headless);
   if (opt.headless && services().input != nullptr)
     game->input_modes = std::make_unique<InputModes>(*services().input, nullptr);
-  const std::string first = !opt.scene.empty()               ? opt.scene
-                            : !engine.build_list().empty() ? engine.build_list().front()
-                                                           : std::string();
+  const std::string first = first_scene_of(opt, engine.build_list());
   if (first.empty()) {
     spdlog::critical("no scene to start in: give --scene or list scenes in {}", (assets / "scenes/build_list.json").string());
     return nullptr;
   }
-  SceneLoadResult r = engine.load_scene_now(first);
+  SceneLoadResult r = load_first_scene(engine, first, ahead);
   if (!r.ok) {
     spdlog::critical("scene '{}' cannot be loaded:\n{}", first, r.message());
     return nullptr;
@@ -196,7 +266,8 @@ int run_headless_loop(Game& game, const Options& opt) {
 }  // namespace
 
 int run_headless(const Options& opt) {
-  auto game = start_game(opt);
+  // The store opens while the first scene is parsed.
+  auto game = start_game(opt, begin_start_up_reads(opt).get());
   if (!game) return kExitRefused;
   const int code = run_headless_loop(*game, opt);
   // A run asked for a trace that it could not write did not do what it was asked.

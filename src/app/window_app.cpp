@@ -82,9 +82,22 @@ std::string missing_display() {
   std::string why;
   if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked))
     why = fmt::format("no display: SDL found only its '{}' video driver (is DISPLAY set?)", driver);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!why.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return why;
 }
+
+// Holds the video system that the display check started until the run ends. Shut down and
+// started again, it would connect to the display twice, and a virtual display (Xvfb) that
+// lost its only client resets itself first: together about 50 ms of every start.
+struct VideoHold {
+  VideoHold() = default;
+  VideoHold(const VideoHold&) = delete;
+  VideoHold& operator=(const VideoHold&) = delete;
+  ~VideoHold() {
+    if (held) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  bool held = false;
+};
 
 // The edges of the screen the widgets keep clear of: what --safe-area asks for (to try a
 // phone's layout on the desktop), else what the device reports.
@@ -129,10 +142,14 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   WindowRun run;
   const bool shooting = !win.screenshot.empty();
 
+  VideoHold video;
   if (std::string why = missing_display(); !why.empty()) {
     run.why = std::move(why);
     return run;
   }
+  video.held = true;
+  // Ahead of the window and the GL context, which take the longest and need none of these.
+  std::unique_ptr<StartUpReads> ahead = begin_start_up_reads(opt);
   // On a phone the Java bridge and the first orientation must be there before the window is.
   install_device_java_bridge();
   request_orientation(OrientationRequest::kLandscape);
@@ -175,7 +192,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
   if (shooting) setenv("SDL_AUDIODRIVER", "dummy", 0);
   Options game_opt = opt;
   game_opt.headless = false;
-  std::unique_ptr<Game> game = start_game(game_opt);
+  std::unique_ptr<Game> game = start_game(game_opt, ahead.get());
   if (!game) {
     services() = Services{};
     run.exit_code = 2;

@@ -15,18 +15,7 @@
 
 class Animal_Walking_AI : public hf::Component {
  public:
-  /// The same names and values as Enemy_AI's statuses, without fake_petroling; only death is used.
-  enum class enemyStatus : int32_t {
-    none = 0,
-    idle = 1,
-    petroling = 2,
-    chasing = 3,
-    attacking = 4,
-    fake_chasing = 5,
-    fake_attacking = 6,
-    hiding = 7,
-    death = 8,
-  };
+  using enemyStatus = CreatureStatus;  ///< Only death is used.
 
   hf::ObjectRef player;             ///< Whom it reacts to: the hub's car marker, taken at first run.
   float health = 100.0f;            ///< Hit points; any hit kills all the same.
@@ -60,6 +49,3 @@ class Animal_Walking_AI : public hf::Component {
   hf::Ref<hf::ClipAnimation> anim_;
   Rearmed_Call change_destination_;  ///< The 3 s ChangeDestination re-armed while standing.
 };
-
-HF_ENUM_NAMES(Animal_Walking_AI::enemyStatus, {"none", 0}, {"idle", 1}, {"petroling", 2}, {"chasing", 3},
-              {"attacking", 4}, {"fake_chasing", 5}, {"fake_attacking", 6}, {"hiding", 7}, {"death", 8});

@@ -26,18 +26,7 @@
 
 class Enemy_AI : public hf::Component, public Enemy_Path_Receiver {
  public:
-  enum class enemyStatus : int32_t {
-    none = 0,
-    idle = 1,
-    petroling = 2,
-    chasing = 3,
-    attacking = 4,
-    fake_chasing = 5,
-    fake_attacking = 6,
-    hiding = 7,
-    death = 8,
-    fake_petroling = 9,
-  };
+  using enemyStatus = CreatureStatus;
   enum class enemyMode : int32_t { none = 0, happy = 1, aggressive = 2 };
   enum class enemyType : int32_t { none = 0, attacking = 1, non_attacking = 2 };
 
@@ -138,7 +127,5 @@ class Enemy_AI : public hf::Component, public Enemy_Path_Receiver {
   Rearmed_Call change_destination_;  ///< The 3 s ChangeDestination re-armed while standing.
 };
 
-HF_ENUM_NAMES(Enemy_AI::enemyStatus, {"none", 0}, {"idle", 1}, {"petroling", 2}, {"chasing", 3}, {"attacking", 4},
-              {"fake_chasing", 5}, {"fake_attacking", 6}, {"hiding", 7}, {"death", 8}, {"fake_petroling", 9});
 HF_ENUM_NAMES(Enemy_AI::enemyMode, {"none", 0}, {"happy", 1}, {"aggressive", 2});
 HF_ENUM_NAMES(Enemy_AI::enemyType, {"none", 0}, {"attacking", 1}, {"non_attacking", 2});

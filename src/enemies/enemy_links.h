@@ -8,9 +8,19 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
+
+/// Where a creature is in its life, shared by Enemy_AI (which uses them all) and
+/// Animal_Walking_AI (which only dies), so both read the same names from scene data.
+enum class CreatureStatus : int32_t {
+  none = 0, idle = 1, petroling = 2, chasing = 3, attacking = 4,
+  fake_chasing = 5, fake_attacking = 6, hiding = 7, death = 8, fake_petroling = 9,
+};
+HF_ENUM_NAMES(CreatureStatus, {"none", 0}, {"idle", 1}, {"petroling", 2}, {"chasing", 3}, {"attacking", 4},
+              {"fake_chasing", 5}, {"fake_attacking", 6}, {"hiding", 7}, {"death", 8}, {"fake_petroling", 9});
 
 class Scene_Controller;
 class UIController;

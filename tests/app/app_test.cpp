@@ -69,6 +69,51 @@ TEST_F(App, ABrokenSceneStopsStartUpWithAMessageNamingIt) {
   EXPECT_THAT(missing.output, ::testing::HasSubstr("NoSuchScene"));
 }
 
+// The shipped level's mesh is built on the first start and read back on later ones; the hunt
+// plays out the same either way, and a damaged cache is built again, never trusted.
+TEST_F(App, AShippedLevelReadsItsMeshBackFromTheCacheAndPlaysTheSame) {
+  ASSERT_EQ(::setenv("HUNTFALL_CACHE", path("cache").c_str(), 1), 0);
+  // Gone again however the test ends: later runs of this program keep no cache.
+  struct Unset {
+    ~Unset() { ::unsetenv("HUNTFALL_CACHE"); }
+  } unset;
+  const auto play = [&](const char* name) {
+    return run("--headless --mission 1 --level 1 --vehicle 0 --autoplay --frames 2400 --seed 3 --prefs " +
+               path((std::string(name) + ".sqlite3").c_str()) + " --trace " + path((std::string(name) + ".jsonl").c_str()));
+  };
+  // What happened, without how long the mesh took and where it came from.
+  const auto events = [&](const char* name, std::string& source) {
+    std::vector<nlohmann::json> lines = trace((std::string(name) + ".jsonl").c_str());
+    for (auto& line : lines) {
+      if (line["event"] == "navmesh_ready") source = line.value("source", "");
+      line.erase("source");
+      line.erase("ms");
+    }
+    return lines;
+  };
+  const RunResult built = play("built");
+  EXPECT_EQ(built.exit_code, 0) << built.output;
+  EXPECT_THAT(built.output, ::testing::HasSubstr("wrote the cached mesh"));
+  const RunResult cached = play("cached");
+  EXPECT_EQ(cached.exit_code, 0) << cached.output;
+  std::string built_from, cached_from;
+  const auto built_events = events("built", built_from);
+  EXPECT_EQ(built_events, events("cached", cached_from));
+  EXPECT_EQ(built_from, "build");
+  EXPECT_EQ(cached_from, "cache");
+
+  const auto file = std::filesystem::path(path("cache")) / "Mission1_Levels_World1.navbake";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a mesh";
+  const RunResult damaged = play("damaged");
+  EXPECT_EQ(damaged.exit_code, 0) << damaged.output;
+  EXPECT_THAT(damaged.output, ::testing::HasSubstr("the cached mesh is refused"));
+  std::string damaged_from;
+  EXPECT_EQ(events("damaged", damaged_from), built_events);
+  EXPECT_EQ(damaged_from, "build");
+  EXPECT_GT(std::filesystem::file_size(file), 1000u) << "the rebuilt mesh replaces the damaged file";
+}
+
 TEST_F(App, BadOptionsAreRefused) {
   EXPECT_NE(run("--frames -3").exit_code, 0);
   EXPECT_NE(run("--no-such-option").exit_code, 0);

@@ -8,9 +8,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
+
+#include "platform/core/late_library.h"
 
 namespace hf {
 
@@ -43,6 +47,33 @@ constexpr int kWantedChannels = 2;
 constexpr int kBufferFrames = 1024;
 
 std::atomic<bool> g_mixer_open{false};
+
+// SDL_mixer, and what it decodes and plays with (FluidSynth, JACK, GLib and a dozen decoders:
+// some sixty libraries), loads when a device is first opened, on the thread that opens it:
+// linked into the program it cost every start about 10 ms, and a machine with no sound card
+// never opens a device at all.
+#if defined(__ANDROID__)
+constexpr const char* kMixerLibrary = "libSDL2_mixer.so";
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
+#define HF_MIX_FUNCTIONS(X)                                                                                  \
+  X(OpenAudioDevice) X(QuerySpec) X(CloseAudio) X(AllocateChannels) X(MasterVolume) X(HaltChannel) X(FreeChunk) \
+  X(QuickLoad_RAW) X(Volume) X(SetPanning) X(Playing) X(RegisterEffect) X(PlayChannel) X(UnregisterAllEffects)
+
+struct MixerLibrary : LateLibrary {
+#define HF_MIX_FUNCTION(name) decltype(&::Mix_##name) name = nullptr;
+  HF_MIX_FUNCTIONS(HF_MIX_FUNCTION)
+#undef HF_MIX_FUNCTION
+  MixerLibrary() : LateLibrary(kMixerLibrary) {
+#define HF_MIX_FUNCTION(name) bind(name, "Mix_" #name);
+    HF_MIX_FUNCTIONS(HF_MIX_FUNCTION)
+#undef HF_MIX_FUNCTION
+  }
+};
+
+const MixerLibrary& mixer() { return late_library<MixerLibrary>(); }
 
 int to_mix_volume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 int to_pan_level(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * 255.0f)); }
@@ -83,7 +114,7 @@ struct MixerAudioBackend::CachedChunk {
   Mix_Chunk* chunk = nullptr;             ///< Null when conversion failed (warned once).
   ~CachedChunk() {
     // Freeing a chunk halts every channel still playing it, so the samples can go next.
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (chunk != nullptr) mixer().FreeChunk(chunk);
   }
 };
 
@@ -93,10 +124,11 @@ MixerAudioBackend::OpenResult MixerAudioBackend::open() {
     g_mixer_open = false;
     return OpenResult{nullptr, std::move(why)};
   };
+  if (std::string why = mixer().error(); !why.empty()) return fail(std::move(why));
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(fmt::format("SDL audio would not start: {}", SDL_GetError()));
   const char* driver = SDL_GetCurrentAudioDriver();
   const std::string driver_name = driver ? driver : "none";
-  if (Mix_OpenAudioDevice(kWantedRate, AUDIO_S16SYS, kWantedChannels, kBufferFrames, nullptr,
+  if (mixer().OpenAudioDevice(kWantedRate, AUDIO_S16SYS, kWantedChannels, kBufferFrames, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     std::string why = fmt::format("no audio device could be opened (driver '{}'): {}", driver_name, Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -105,9 +137,9 @@ MixerAudioBackend::OpenResult MixerAudioBackend::open() {
   int rate = 0;
   Uint16 format = 0;
   int channels = 0;
-  if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
+  if (mixer().QuerySpec(&rate, &format, &channels) == 0) {
     std::string why = fmt::format("audio device opened but reports no format: {}", Mix_GetError());
-    Mix_CloseAudio();
+    mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail(std::move(why));
   }
@@ -118,16 +150,16 @@ MixerAudioBackend::OpenResult MixerAudioBackend::open() {
 MixerAudioBackend::MixerAudioBackend(int rate, uint16_t format, int channels, std::string driver)
     : sources_(kMaxSources), device_rate_(rate), device_format_(format), device_channels_(channels),
       driver_(std::move(driver)) {
-  owners_.resize(static_cast<size_t>(Mix_AllocateChannels(kMaxVoices)));
-  Mix_MasterVolume(MIX_MAX_VOLUME);
+  owners_.resize(static_cast<size_t>(mixer().AllocateChannels(kMaxVoices)));
+  mixer().MasterVolume(MIX_MAX_VOLUME);
   if (device_format_ != AUDIO_S16SYS)
     spdlog::warn("audio: the device runs a sample format other than 16-bit; engine and rotor loops keep one pitch");
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-  Mix_HaltChannel(-1);
+  mixer().HaltChannel(-1);
   chunks_.clear();
-  Mix_CloseAudio();
+  mixer().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_mixer_open = false;
 }
@@ -159,7 +191,7 @@ Mix_Chunk* MixerAudioBackend::chunk_for(const std::shared_ptr<const AudioClip>& 
       spdlog::warn("audio: clip '{}' conversion failed: {}", clip->name(), SDL_GetError());
     } else {
       entry->pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : in_bytes);
-      entry->chunk = Mix_QuickLoad_RAW(entry->pcm.data(), static_cast<Uint32>(entry->pcm.size()));
+      entry->chunk = mixer().QuickLoad_RAW(entry->pcm.data(), static_cast<Uint32>(entry->pcm.size()));
       if (entry->chunk == nullptr) spdlog::warn("audio: clip '{}' refused by the mixer: {}", clip->name(), Mix_GetError());
     }
   }
@@ -171,7 +203,7 @@ void MixerAudioBackend::apply_placement(int channel, const Slot& slot) {
   Owner& o = owners_[static_cast<size_t>(channel)];
   const int volume = to_mix_volume(o.base_volume * slot.gain);
   if (volume != o.applied_volume) {
-    Mix_Volume(channel, volume);
+    mixer().Volume(channel, volume);
     o.applied_volume = volume;
   }
   if (device_channels_ < 2) return;
@@ -180,7 +212,7 @@ void MixerAudioBackend::apply_placement(int channel, const Slot& slot) {
   const int right = to_pan_level(ears.right);
   if (left == o.applied_left && right == o.applied_right) return;
   // 255 on both sides takes SDL_mixer's panning effect off the channel altogether.
-  Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+  mixer().SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
   o.applied_left = left;
   o.applied_right = right;
 }
@@ -194,7 +226,7 @@ int MixerAudioBackend::start_channel(Mix_Chunk* chunk, int loops, Owner owner, c
   // it; picking it ourselves lets volume, panning and the resampler be set before the first
   // sample is mixed.
   for (size_t i = 0; i < owners_.size() && count < playing.size(); ++i) {
-    if (Mix_Playing(static_cast<int>(i)) == 0) {
+    if (mixer().Playing(static_cast<int>(i)) == 0) {
       if (free_channel < 0) free_channel = static_cast<int>(i);
       continue;
     }
@@ -212,18 +244,18 @@ int MixerAudioBackend::start_channel(Mix_Chunk* chunk, int loops, Owner owner, c
   int channel = free_channel;
   if (verdict.evict >= 0) {
     channel = channel_of[static_cast<size_t>(verdict.evict)];
-    Mix_HaltChannel(channel);
+    mixer().HaltChannel(channel);
     owners_[static_cast<size_t>(channel)] = Owner{};
   }
   if (channel < 0) return -1;
 
   owner.order = next_order_++;
   owners_[static_cast<size_t>(channel)] = owner;
-  if (owner.own_clip && slot.loop_voice) Mix_RegisterEffect(channel, resample_loop, nullptr, slot.loop_voice.get());
+  if (owner.own_clip && slot.loop_voice) mixer().RegisterEffect(channel, resample_loop, nullptr, slot.loop_voice.get());
   apply_placement(channel, slot);
-  if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+  if (mixer().PlayChannel(channel, chunk, loops) < 0) {
     spdlog::warn("audio: mixer would not play on channel {}: {}", channel, Mix_GetError());
-    Mix_UnregisterAllEffects(channel);
+    mixer().UnregisterAllEffects(channel);
     owners_[static_cast<size_t>(channel)] = Owner{};
     return -1;
   }
@@ -238,7 +270,7 @@ bool MixerAudioBackend::owns_own_channel(SourceId source, const Slot& slot) cons
 
 void MixerAudioBackend::halt_own(SourceId source, Slot& slot) {
   if (owns_own_channel(source, slot)) {
-    Mix_HaltChannel(slot.channel);
+    mixer().HaltChannel(slot.channel);
     owners_[static_cast<size_t>(slot.channel)] = Owner{};
   }
   slot.channel = -1;
@@ -259,7 +291,7 @@ void MixerAudioBackend::destroy_source(SourceId source) {
   }
   for (size_t i = 0; i < owners_.size(); ++i) {
     if (owners_[i].source == source) {
-      Mix_HaltChannel(static_cast<int>(i));
+      mixer().HaltChannel(static_cast<int>(i));
       owners_[i] = Owner{};
     }
   }
@@ -317,7 +349,7 @@ bool MixerAudioBackend::is_playing(SourceId source) const {
     spdlog::warn("audio: is_playing on unknown source {:#x}", source.value);
     return false;
   }
-  return owns_own_channel(source, *s) && Mix_Playing(s->channel) != 0;
+  return owns_own_channel(source, *s) && mixer().Playing(s->channel) != 0;
 }
 
 void MixerAudioBackend::play_one_shot(SourceId source, std::shared_ptr<const AudioClip> clip, float volume_scale) {
@@ -333,7 +365,7 @@ void MixerAudioBackend::set_placement(SourceId source, float gain, float pan) {
   s->gain = clamp_volume(gain, "placement gain");
   s->pan = std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f);
   for (size_t i = 0; i < owners_.size(); ++i)
-    if (owners_[i].source == source && Mix_Playing(static_cast<int>(i)) != 0) apply_placement(static_cast<int>(i), *s);
+    if (owners_[i].source == source && mixer().Playing(static_cast<int>(i)) != 0) apply_placement(static_cast<int>(i), *s);
 }
 
 void MixerAudioBackend::set_pitch(SourceId source, float pitch) {
@@ -345,13 +377,13 @@ void MixerAudioBackend::set_pitch(SourceId source, float pitch) {
 
 int MixerAudioBackend::voice_count() const {
   int n = 0;
-  for (size_t i = 0; i < owners_.size(); ++i) n += Mix_Playing(static_cast<int>(i)) != 0 ? 1 : 0;
+  for (size_t i = 0; i < owners_.size(); ++i) n += mixer().Playing(static_cast<int>(i)) != 0 ? 1 : 0;
   return n;
 }
 
 void MixerAudioBackend::set_master_volume(float volume) {
   master_ = clamp_volume(volume, "master volume");
-  Mix_MasterVolume(to_mix_volume(master_));
+  mixer().MasterVolume(to_mix_volume(master_));
 }
 
 }  // namespace hf

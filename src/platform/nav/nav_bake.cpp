@@ -9,6 +9,8 @@
 //   u32 tile count, u64 FNV-1a checksum of everything before and after it,
 //   then per tile: u32 byte size, Detour tile data.
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -231,8 +233,10 @@ bool NavMesh::save(const std::filesystem::path& path, std::string& error) const 
   const uint64_t head_sum = nav_hash_bytes(head.bytes.data(), head.bytes.size(), kNavHashSeed);
   head.put(nav_hash_bytes(payload.bytes.data(), payload.bytes.size(), head_sum));
 
+  // One temporary file per process: two games that save the same cached mesh at once would
+  // otherwise write into each other's file before it moves into place.
   std::filesystem::path temp = path;
-  temp += ".tmp";
+  temp += ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(head.bytes.data()), static_cast<std::streamsize>(head.bytes.size()));

@@ -257,32 +257,19 @@ std::string build_tile(const BuildJob& job, int tx, int tz, BuildContext& ctx, W
   const float half_cell = cfg.ch * 0.5f;
   for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= half_cell;
 
-  dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
-  params.walkableHeight = job.settings->agent_height;
-  params.walkableRadius = job.settings->agent_radius;
-  params.walkableClimb = job.settings->agent_max_climb;
-  params.tileX = tx;
-  params.tileY = tz;
-  params.tileLayer = 0;
-  rcVcopy(params.bmin, pmesh->bmin);
-  rcVcopy(params.bmax, pmesh->bmax);
-  params.bmin[1] -= half_cell;
-  params.bmax[1] -= half_cell;
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
+  const float* lo = pmesh->bmin;
+  const float* hi = pmesh->bmax;
+  const NavBuildSettings& agent = *job.settings;
+  dtNavMeshCreateParams params{
+      .verts = pmesh->verts, .vertCount = pmesh->nverts, .polys = pmesh->polys, .polyFlags = pmesh->flags,
+      .polyAreas = pmesh->areas, .polyCount = pmesh->npolys, .nvp = pmesh->nvp,
+      .detailMeshes = detail->meshes, .detailVerts = detail->verts, .detailVertsCount = detail->nverts,
+      .detailTris = detail->tris, .detailTriCount = detail->ntris,
+      .tileX = tx, .tileY = tz, .tileLayer = 0,
+      // The bounds follow the detail vertices down by the same half cell.
+      .bmin = {lo[0], lo[1] - half_cell, lo[2]}, .bmax = {hi[0], hi[1] - half_cell, hi[2]},
+      .walkableHeight = agent.agent_height, .walkableRadius = agent.agent_radius,
+      .walkableClimb = agent.agent_max_climb, .cs = cfg.cs, .ch = cfg.ch, .buildBvTree = true};
   if (!dtCreateNavMeshData(&params, &out.data, &out.size))
     return fmt::format("tile ({}, {}): Detour refused the tile data ({} polygons, {} vertices)", tx, tz,
                        pmesh->npolys, pmesh->nverts);

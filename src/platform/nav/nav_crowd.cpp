@@ -153,13 +153,8 @@ std::optional<NavAgentHandle> NavCrowd::add_agent(glm::vec3 position, const NavA
   const int index = crowd_->addAgent(&placed.x, &initial);
   if (index < 0) return std::nullopt;
   Slot& s = slots_[static_cast<size_t>(index)];
-  s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
-  s.live = true;
-  s.stopped = false;
-  s.near_goal = false;
-  s.has_target = false;
-  s.params = p;
-  s.target = placed;
+  const uint32_t generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
+  s = Slot{.generation = generation, .live = true, .params = p, .target = placed};
   apply_params(static_cast<uint32_t>(index));
   ++live_;
   return NavAgentHandle{static_cast<uint32_t>(index), s.generation};
@@ -177,19 +172,24 @@ bool NavCrowd::remove_agent(NavAgentHandle agent) {
 bool NavCrowd::set_destination(NavAgentHandle agent, glm::vec3 target) {
   Slot* s = slot(agent);
   if (!s) return false;
-  glm::vec3 placed;
-  uint32_t poly = 0;
-  if (!place(target, glm::vec3(settings_.destination_reach), placed, poly)) return false;
-
   const dtCrowdAgent* ag = crowd_->getAgent(static_cast<int>(agent.index));
   const bool planning_or_planned = ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
                                    ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                                    ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH ||
                                    ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-  if (s->has_target && planning_or_planned && glm::distance(placed, s->target) <= kRetargetTolerance) return true;
+  // The mesh does not change under a crowd, so the same point snaps where it did last time.
+  // A patrolling creature asks for its target every frame, and the search round it was a
+  // sixth of a crowd's frame.
+  const bool keeps_plan = s->has_target && planning_or_planned;
+  if (keeps_plan && target == s->asked) return true;
+  glm::vec3 placed;
+  uint32_t poly = 0;
+  if (!place(target, glm::vec3(settings_.destination_reach), placed, poly)) return false;
+  if (keeps_plan && glm::distance(placed, s->target) <= kRetargetTolerance) return true;
   if (!crowd_->requestMoveTarget(static_cast<int>(agent.index), poly, &placed.x)) return false;
   s->has_target = true;
   s->target = placed;
+  s->asked = target;
   return true;
 }
 

@@ -8,6 +8,7 @@
 // Agents walk every area (Unity's "Everything" mask). Main-thread only.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,6 +109,8 @@ class NavCrowd {
     bool has_target = false;
     NavAgentParams params;
     glm::vec3 target{0.0f};  ///< Last snapped destination.
+    /// The destination as asked, before snapping; asking for it again skips the mesh search.
+    glm::vec3 asked{std::numeric_limits<float>::quiet_NaN()};
   };
 
   NavCrowd() = default;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
+
+#include "platform/net/curl_library.h"
 
 namespace hf {
 
@@ -24,12 +27,20 @@ constexpr long kMaxRedirects = 5;
 constexpr int kIdleWaitMs = 1000;
 constexpr const char* kUserAgent = "Huntfall/0.1";
 
-void init_curl_once() {
+// False, said once, when libcurl is not there: every request then fails as a network error.
+bool init_curl_once() {
   static std::once_flag once;
+  static bool ready = false;
   std::call_once(once, [] {
-    const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (rc != CURLE_OK) spdlog::error("http: libcurl failed to start: {}", curl_easy_strerror(rc));
+    if (std::string why = curl_library().error(); !why.empty()) {
+      spdlog::error("http: {}; every request will fail", why);
+      return;
+    }
+    const CURLcode rc = curl_library().global_init(CURL_GLOBAL_DEFAULT);
+    if (rc != CURLE_OK) spdlog::error("http: libcurl failed to start: {}", curl_library().easy_strerror(rc));
+    ready = true;
   });
+  return ready;
 }
 
 enum class Kind : std::uint8_t { kText, kPicture };
@@ -51,7 +62,7 @@ struct Transfer {
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
+    if (easy != nullptr) curl_library().easy_cleanup(easy);
   }
 };
 
@@ -72,24 +83,24 @@ CURLcode configure(Transfer& t) {
   CURL* e = t.easy;
   const auto ms = [](std::chrono::milliseconds d) { return static_cast<long>(d.count()); };
   for (CURLcode rc : {
-           curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str()),
-           curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols),
-           curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols),
-           curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L),
-           curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects),
-           curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms(t.request.timeouts.connect)),
-           curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, ms(t.request.timeouts.total)),
+           curl_library().easy_setopt(e, CURLOPT_URL, t.request.url.c_str()),
+           curl_library().easy_setopt(e, CURLOPT_PROTOCOLS_STR, kAllowedProtocols),
+           curl_library().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols),
+           curl_library().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L),
+           curl_library().easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects),
+           curl_library().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, ms(t.request.timeouts.connect)),
+           curl_library().easy_setopt(e, CURLOPT_TIMEOUT_MS, ms(t.request.timeouts.total)),
            // Signals and threads do not mix; without this a DNS time-out would raise SIGALRM.
-           curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L),
+           curl_library().easy_setopt(e, CURLOPT_NOSIGNAL, 1L),
            // An error page is not worth reading; the code alone tells the caller.
-           curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L),
+           curl_library().easy_setopt(e, CURLOPT_FAILONERROR, 1L),
            // Refuses up front when the server announces a length above the cap.
-           curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap)),
-           curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &write_body),
-           curl_easy_setopt(e, CURLOPT_WRITEDATA, &t),
-           curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error),
-           curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent),
-           curl_easy_setopt(e, CURLOPT_PRIVATE, &t),
+           curl_library().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.cap)),
+           curl_library().easy_setopt(e, CURLOPT_WRITEFUNCTION, &write_body),
+           curl_library().easy_setopt(e, CURLOPT_WRITEDATA, &t),
+           curl_library().easy_setopt(e, CURLOPT_ERRORBUFFER, t.error),
+           curl_library().easy_setopt(e, CURLOPT_USERAGENT, kUserAgent),
+           curl_library().easy_setopt(e, CURLOPT_PRIVATE, &t),
        }) {
     if (rc != CURLE_OK) return rc;
   }
@@ -104,8 +115,10 @@ struct Outcome {
 
 Outcome classify(const Transfer& t, CURLcode rc) {
   long code = 0;
-  if (t.easy != nullptr) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
-  const std::string detail = t.error[0] != '\0' ? std::string(t.error) : curl_easy_strerror(rc);
+  if (t.easy != nullptr) curl_library().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+  const std::string detail = t.error[0] != '\0'                          ? std::string(t.error)
+                             : curl_library().easy_strerror != nullptr ? std::string(curl_library().easy_strerror(rc))
+                                                                       : curl_library().error();
   const auto outcome = [&](HttpStatus status, std::string error = {}) {
     return Outcome{status, static_cast<int>(code), std::move(error)};
   };
@@ -174,8 +187,8 @@ struct Http::Worker {
   std::thread thread;
 
   Worker(HttpTimeouts t, MainQueue& q) : results(q), timeouts(t) {
-    init_curl_once();
-    multi = curl_multi_init();
+    if (!init_curl_once()) return;
+    multi = curl_library().multi_init();
     if (multi == nullptr) {
       spdlog::error("http: libcurl could not create a transfer set; every request will fail");
       return;
@@ -189,9 +202,9 @@ struct Http::Worker {
       stopping = true;
     }
     if (multi == nullptr) return;
-    curl_multi_wakeup(multi);
+    curl_library().multi_wakeup(multi);
     thread.join();
-    curl_multi_cleanup(multi);
+    curl_library().multi_cleanup(multi);
   }
 
   void submit(Request r) {
@@ -207,7 +220,7 @@ struct Http::Worker {
       r.timeouts = timeouts;
       incoming.push_back(std::move(r));
     }
-    curl_multi_wakeup(multi);
+    curl_library().multi_wakeup(multi);
   }
 
   void run() {
@@ -221,12 +234,12 @@ struct Http::Worker {
       for (Request& r : fresh) start(std::move(r));
       fresh.clear();
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl_library().multi_perform(multi, &running);
       collect_finished();
-      curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
+      curl_library().multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr);
     }
     // Unfinished transfers are dropped: the owner is going away and so may their callbacks.
-    for (auto& t : active) curl_multi_remove_handle(multi, t->easy);
+    for (auto& t : active) curl_library().multi_remove_handle(multi, t->easy);
     active.clear();
   }
 
@@ -234,13 +247,13 @@ struct Http::Worker {
     auto t = std::make_unique<Transfer>();
     t->cap = r.kind == Kind::kText ? kMaxTextBytes : kMaxPictureBytes;
     t->request = std::move(r);
-    t->easy = curl_easy_init();
+    t->easy = curl_library().easy_init();
     if (t->easy == nullptr) {
       finish(*t, CURLE_FAILED_INIT);
       return;
     }
     CURLcode rc = configure(*t);
-    if (rc == CURLE_OK && curl_multi_add_handle(multi, t->easy) != CURLM_OK) rc = CURLE_FAILED_INIT;
+    if (rc == CURLE_OK && curl_library().multi_add_handle(multi, t->easy) != CURLM_OK) rc = CURLE_FAILED_INIT;
     if (rc != CURLE_OK) {
       finish(*t, rc);
       return;
@@ -250,11 +263,11 @@ struct Http::Worker {
 
   void collect_finished() {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl_library().multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       CURL* easy = msg->easy_handle;
       const CURLcode rc = msg->data.result;  // msg is invalid once the handle is removed
-      curl_multi_remove_handle(multi, easy);
+      curl_library().multi_remove_handle(multi, easy);
       for (auto it = active.begin(); it != active.end(); ++it) {
         if ((*it)->easy != easy) continue;
         std::unique_ptr<Transfer> done = std::move(*it);
@@ -298,8 +311,14 @@ struct Http::Worker {
   }
 };
 
-Http::Http(HttpTimeouts timeouts, MainQueue& results)
-    : worker_(std::make_unique<Worker>(timeouts, results)) {}
+Http::Http(HttpTimeouts timeouts, MainQueue& results) : timeouts_(timeouts), results_(results) {}
+
+// Made with the first request, so a game that asks for nothing loads no libcurl and starts no thread.
+Http::Worker& Http::worker() {
+  std::lock_guard lock(mutex_);
+  if (!worker_) worker_ = std::make_unique<Worker>(timeouts_, results_);
+  return *worker_;
+}
 
 Http::~Http() = default;
 
@@ -308,7 +327,7 @@ void Http::get_text(std::string url, TextCallback done) {
   r.kind = Kind::kText;
   r.url = std::move(url);
   r.text_done = std::move(done);
-  worker_->submit(std::move(r));
+  worker().submit(std::move(r));
 }
 
 void Http::get_picture(std::string url, PictureCallback done) {
@@ -316,12 +335,15 @@ void Http::get_picture(std::string url, PictureCallback done) {
   r.kind = Kind::kPicture;
   r.url = std::move(url);
   r.picture_done = std::move(done);
-  worker_->submit(std::move(r));
+  worker().submit(std::move(r));
 }
 
 void Http::set_timeouts(HttpTimeouts timeouts) {
   assert(timeouts.connect.count() > 0 && timeouts.total.count() > 0);
-  std::lock_guard lock(worker_->mutex);
+  std::lock_guard lock(mutex_);
+  timeouts_ = timeouts;
+  if (!worker_) return;
+  std::lock_guard worker_lock(worker_->mutex);
   worker_->timeouts = timeouts;
 }
 

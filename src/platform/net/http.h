@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/mainqueue/main_queue.h"
@@ -77,6 +78,10 @@ class Http {
 
  private:
   struct Worker;
+  Worker& worker();
+  HttpTimeouts timeouts_;
+  MainQueue& results_;
+  std::mutex mutex_;  ///< Guards the making of the worker and timeouts_.
   std::unique_ptr<Worker> worker_;
 };
 

@@ -11,7 +11,11 @@ HF_GL_FUNCTIONS(HF_GL_DEFINE)
 
 namespace {
 bool g_loaded = false;
-}
+PFNGLDEPTHRANGEFPROC g_depth_range_f = nullptr;
+#ifndef HF_GLES
+PFNGLDEPTHRANGEPROC g_depth_range_d = nullptr;
+#endif
+}  // namespace
 
 std::string load_functions() {
 #define HF_GL_LOAD(type, name)                                                  \
@@ -19,11 +23,29 @@ std::string load_functions() {
   if (name == nullptr) return fmt::format("OpenGL function {} is not available", #name);
   HF_GL_FUNCTIONS(HF_GL_LOAD)
 #undef HF_GL_LOAD
+  g_depth_range_f = reinterpret_cast<PFNGLDEPTHRANGEFPROC>(SDL_GL_GetProcAddress("glDepthRangef"));
+#ifndef HF_GLES
+  g_depth_range_d = reinterpret_cast<PFNGLDEPTHRANGEPROC>(SDL_GL_GetProcAddress("glDepthRange"));
+  if (g_depth_range_f == nullptr && g_depth_range_d == nullptr)
+    return "OpenGL function glDepthRangef (or glDepthRange) is not available";
+#else
+  if (g_depth_range_f == nullptr) return "OpenGL function glDepthRangef is not available";
+#endif
   g_loaded = true;
   return {};
 }
 
 bool functions_loaded() { return g_loaded; }
+
+void depth_range(float near_value, float far_value) {
+#ifndef HF_GLES
+  if (g_depth_range_f == nullptr) {
+    g_depth_range_d(near_value, far_value);
+    return;
+  }
+#endif
+  g_depth_range_f(near_value, far_value);
+}
 
 GLuint make_texture(GLenum internal_format, glm::ivec2 size, GLenum format, GLenum type, const void* pixels) {
   GLuint id = 0;

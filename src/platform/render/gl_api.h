@@ -109,6 +109,10 @@ HF_GL_FUNCTIONS(HF_GL_DECLARE)
 /// Returns an empty string on success, otherwise a message naming the first missing function.
 std::string load_functions();
 
+/// glDepthRangef where the context has it (ES 3.0, GL 4.1 and later), otherwise desktop GL's
+/// glDepthRange, whose arguments are doubles.
+void depth_range(float near_value, float far_value);
+
 /// True once load_functions() has succeeded in this process.
 bool functions_loaded();
 

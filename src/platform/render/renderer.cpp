@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -135,7 +136,9 @@ std::string Renderer::Impl::init() {
   if (error = init_mesh_program(mesh_shadowed, true); !error.empty()) return error;
   shadow_u.program = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
   if (!error.empty()) return error;
-  sky_u.program = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error);
+  sky_dome_u.program = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error, "#define HF_SKY_CAP 0\n");
+  if (!error.empty()) return error;
+  sky_cap_u.program = link(shaders::kSkyVertex, shaders::kSkyFragment, "sun's sky", error, "#define HF_SKY_CAP 1\n");
   if (!error.empty()) return error;
   overlay_u.program = link(shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay", error,
                            "#define HF_RADIAL 0\n");
@@ -146,16 +149,20 @@ std::string Renderer::Impl::init() {
 
   const auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   shadow_u.view_proj = loc(shadow_u.program, "u_view_proj");
-  GLuint p = sky_u.program;
-  sky_u.camera_rot = loc(p, "u_camera_rot");
-  sky_u.tan_half = loc(p, "u_tan_half");
-  sky_u.zenith = loc(p, "u_zenith");
-  sky_u.horizon = loc(p, "u_horizon");
-  sky_u.ground = loc(p, "u_ground");
-  sky_u.fog_color = loc(p, "u_fog_color");
-  sky_u.sun_dir = loc(p, "u_sun_dir");
-  sky_u.sun_color = loc(p, "u_sun_color");
-  sky_u.sun_cos = loc(p, "u_sun_cos");
+  for (SkyProgram* sky : {&sky_dome_u, &sky_cap_u}) {
+    const GLuint p = sky->program;
+    sky->camera_rot = loc(p, "u_camera_rot");
+    sky->tan_half = loc(p, "u_tan_half");
+    sky->zenith = loc(p, "u_zenith");
+    sky->horizon = loc(p, "u_horizon");
+    sky->ground = loc(p, "u_ground");
+    sky->fog_color = loc(p, "u_fog_color");
+    sky->sun_dir = loc(p, "u_sun_dir");
+    sky->sun_color = loc(p, "u_sun_color");
+    sky->sun_cos = loc(p, "u_sun_cos");
+    sky->cap = loc(p, "u_cap");
+    sky->cap_radius = loc(p, "u_cap_radius");
+  }
   for (OverlayProgram* o : {&overlay_u, &overlay_radial_u}) {
     o->pixel_to_ndc = loc(o->program, "u_pixel_to_ndc");
     o->texture = loc(o->program, "u_texture");
@@ -205,6 +212,7 @@ std::string Renderer::Impl::init() {
 
   // Core profiles refuse to draw without a vertex array, even one with no attributes.
   glGenVertexArrays(1, &empty_vao);
+  init_sky_meshes();
 
   // The cache's texel budget bounds the atlas too, a page at a time.
   atlas = std::make_unique<OverlayAtlas>(
@@ -478,25 +486,101 @@ void Renderer::Impl::render_3d(const PassTarget& pass) {
   }
 }
 
+// Elevations of the dome's rings, degrees: close together about the horizon, where the haze
+// and the ground's blend bend sharply, wider apart where the colour changes slowly.
+constexpr float kSkyRingDegrees[] = {-90, -70, -50, -30, -20, -15, -12.5f, -10, -8, -6, -4.5f, -3, -2, -1, -0.5f, 0,
+                                     0.5f, 1, 1.5f, 2, 3, 4, 5, 6.5f, 8, 10, 12.5f, 15, 19, 24, 30, 38, 48, 60,
+                                     75, 90};
+// Around the dome: 7.5 degrees apart, close enough for the sun's wide glow outside the cap.
+constexpr int kSkyDomeSegments = 48;
+// The cap: rings out from the sun and segments around it.
+constexpr int kSkyCapRings = 6;
+constexpr int kSkyCapSegments = 32;
+// How far out from the sun the cap reaches at least: past it the tight glow is under a
+// thousandth and the dome's vertices carry what is left.
+constexpr float kSkyCapMinRadians = 0.26f;
+
+void Renderer::Impl::init_sky_meshes() {
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  // Quads of a grid of `rows` rings by `columns` points round, wrapping round, from `first`.
+  const auto grid = [&](uint32_t first, int rows, int columns) {
+    const auto up = static_cast<uint32_t>(columns);
+    for (int r = 0; r + 1 < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        const uint32_t a = first + static_cast<uint32_t>(r * columns + c);
+        const uint32_t b = first + static_cast<uint32_t>(r * columns + (c + 1) % columns);
+        indices.insert(indices.end(), {a, b, b + up, a, b + up, a + up});
+      }
+    }
+  };
+  for (const float degrees : kSkyRingDegrees) {
+    const float e = glm::radians(degrees);
+    for (int c = 0; c < kSkyDomeSegments; ++c) {
+      const float a = glm::two_pi<float>() * static_cast<float>(c) / kSkyDomeSegments;
+      vertices.emplace_back(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a));
+    }
+  }
+  grid(0, static_cast<int>(std::size(kSkyRingDegrees)), kSkyDomeSegments);
+  sky_dome_indices = static_cast<GLsizei>(indices.size());
+  const auto cap_first = static_cast<uint32_t>(vertices.size());
+  for (int r = 0; r <= kSkyCapRings; ++r) {
+    for (int c = 0; c < kSkyCapSegments; ++c) {
+      const float a = glm::two_pi<float>() * static_cast<float>(c) / kSkyCapSegments;
+      vertices.emplace_back(std::cos(a), std::sin(a), static_cast<float>(r) / kSkyCapRings);
+    }
+  }
+  grid(cap_first, kSkyCapRings + 1, kSkyCapSegments);
+  sky_cap_indices = static_cast<GLsizei>(indices.size()) - sky_dome_indices;
+
+  glGenVertexArrays(1, &sky_vao);
+  glGenBuffers(1, &sky_vbo);
+  glGenBuffers(1, &sky_ibo);
+  glBindVertexArray(sky_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, sky_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(glm::vec3)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+  glBindVertexArray(0);
+}
+
 void Renderer::Impl::draw_sky(float aspect, glm::vec3 sun, glm::vec3 sun_color) {
-  glUseProgram(sky_u.program);
   const glm::mat3 cam_rot = glm::mat3_cast(glm::normalize(camera.rotation));
-  glUniformMatrix3fv(sky_u.camera_rot, 1, GL_FALSE, glm::value_ptr(cam_rot));
   const float fov = camera.projection == Projection::kPerspective ? camera.fov_y_degrees : kOrthoSkyFovDegrees;
   const float t = std::tan(glm::radians(fov) * 0.5f);
-  glUniform2f(sky_u.tan_half, (camera.mirror_x ? -t : t) * aspect, t);
-  glUniform3f(sky_u.zenith, env.sky_zenith.r, env.sky_zenith.g, env.sky_zenith.b);
-  glUniform3f(sky_u.horizon, env.sky_horizon.r, env.sky_horizon.g, env.sky_horizon.b);
-  glUniform3f(sky_u.ground, env.sky_ground.r, env.sky_ground.g, env.sky_ground.b);
-  glUniform3f(sky_u.fog_color, env.fog_color.r, env.fog_color.g, env.fog_color.b);
-  glUniform3f(sky_u.sun_dir, sun.x, sun.y, sun.z);
-  glUniform3f(sky_u.sun_color, sun_color.r, sun_color.g, sun_color.b);
   const float disc = glm::radians(std::clamp(env.sun_disc_degrees, 0.0f, 20.0f));
-  // The inner 80% is solid, the rest a soft edge, so the disc has no stair-stepped rim.
-  glUniform2f(sky_u.sun_cos, std::cos(disc), std::cos(disc * 0.8f) + 1e-6f);
-  glBindVertexArray(empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++building.gl_draw_calls;
+  const auto set = [&](const SkyProgram& p) {
+    glUseProgram(p.program);
+    glUniformMatrix3fv(p.camera_rot, 1, GL_FALSE, glm::value_ptr(cam_rot));
+    glUniform2f(p.tan_half, (camera.mirror_x ? -t : t) * aspect, t);
+    glUniform3f(p.zenith, env.sky_zenith.r, env.sky_zenith.g, env.sky_zenith.b);
+    glUniform3f(p.horizon, env.sky_horizon.r, env.sky_horizon.g, env.sky_horizon.b);
+    glUniform3f(p.ground, env.sky_ground.r, env.sky_ground.g, env.sky_ground.b);
+    glUniform3f(p.fog_color, env.fog_color.r, env.fog_color.g, env.fog_color.b);
+    glUniform3f(p.sun_dir, sun.x, sun.y, sun.z);
+    glUniform3f(p.sun_color, sun_color.r, sun_color.g, sun_color.b);
+    // The inner 80% is solid, the rest a soft edge, so the disc has no stair-stepped rim.
+    glUniform2f(p.sun_cos, std::cos(disc), std::cos(disc * 0.8f) + 1e-6f);
+  };
+  glBindVertexArray(sky_vao);
+  gl::depth_range(1.0f, 1.0f);
+  set(sky_dome_u);
+  glDrawElements(GL_TRIANGLES, sky_dome_indices, GL_UNSIGNED_INT, nullptr);
+  // The cap's frame: two directions across the sun's, then the sun's.
+  const glm::vec3 side = std::abs(sun.y) < 0.99f ? glm::normalize(glm::cross(sun, glm::vec3(0, 1, 0)))
+                                                 : glm::vec3(1, 0, 0);
+  const glm::mat3 cap(side, glm::normalize(glm::cross(sun, side)), sun);
+  set(sky_cap_u);
+  glUniformMatrix3fv(sky_cap_u.cap, 1, GL_FALSE, glm::value_ptr(cap));
+  glUniform1f(sky_cap_u.cap_radius, std::max(kSkyCapMinRadians, disc * 1.05f + 0.02f));
+  glDrawElements(GL_TRIANGLES, sky_cap_indices, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<size_t>(sky_dome_indices) * sizeof(uint32_t)));
+  gl::depth_range(0.0f, 1.0f);
+  building.gl_draw_calls += 2;
 }
 
 // --- Public interface -------------------------------------------------------------------------

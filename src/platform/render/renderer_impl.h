@@ -179,10 +179,14 @@ struct Renderer::Impl {
     GLuint program = 0;
     GLint view_proj;
   } shadow_u;
-  struct {
+  struct SkyProgram {
     GLuint program = 0;
-    GLint camera_rot, tan_half, zenith, horizon, ground, fog_color, sun_dir, sun_color, sun_cos;
-  } sky_u;
+    GLint camera_rot, tan_half, zenith, horizon, ground, fog_color, sun_dir, sun_color, sun_cos, cap, cap_radius;
+  };
+  SkyProgram sky_dome_u, sky_cap_u;
+  // The sky's two meshes, one buffer: the dome's directions, then the cap's, each indexed.
+  GLuint sky_vao = 0, sky_vbo = 0, sky_ibo = 0;
+  GLsizei sky_dome_indices = 0, sky_cap_indices = 0;
   struct OverlayProgram {
     GLuint program = 0;
     GLint pixel_to_ndc, texture;
@@ -243,18 +247,18 @@ struct Renderer::Impl {
       if (t.live) release_texture(t);
     }
     flush_dead();
-    const GLuint buffers[] = {instance_vbo, overlay_vbo, overlay_ibo};
-    glDeleteBuffers(3, buffers);
-    const GLuint vaos[] = {overlay_vao, empty_vao};
-    glDeleteVertexArrays(2, vaos);
+    const GLuint buffers[] = {instance_vbo, overlay_vbo, overlay_ibo, sky_vbo, sky_ibo};
+    glDeleteBuffers(5, buffers);
+    const GLuint vaos[] = {overlay_vao, empty_vao, sky_vao};
+    glDeleteVertexArrays(3, vaos);
     const GLuint tex[] = {frame_shadow.depth, still_shadow.depth};
     glDeleteTextures(2, tex);
     const GLuint fbos[] = {frame_shadow.fbo, still_shadow.fbo, msaa_fbo, resolve_fbo};
     glDeleteFramebuffers(4, fbos);
     const GLuint rbs[] = {msaa_color, msaa_depth, resolve_color};
     glDeleteRenderbuffers(3, rbs);
-    for (GLuint p : {mesh_plain.program, mesh_shadowed.program, shadow_u.program, sky_u.program, overlay_u.program,
-                     overlay_radial_u.program}) {
+    for (GLuint p : {mesh_plain.program, mesh_shadowed.program, shadow_u.program, sky_dome_u.program, sky_cap_u.program,
+                     overlay_u.program, overlay_radial_u.program}) {
       if (p != 0) glDeleteProgram(p);
     }
   }
@@ -362,6 +366,7 @@ struct Renderer::Impl {
   void use_mesh_program(const MeshProgram& m, const PassTarget& pass, const glm::mat4& view_proj,
                         const ShadowFrame& shadow, glm::vec3 sun, glm::vec3 sun_color);
   void render_3d(const PassTarget& pass);
+  void init_sky_meshes();
   void draw_sky(float aspect, glm::vec3 sun, glm::vec3 sun_color);
   /// Whether the overlay's first quad is opaque and covers the whole frame, hiding the scene.
   bool overlay_hides_scene() const;

@@ -119,45 +119,77 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-// The sky: one triangle that covers the screen, placed on the far plane so that it only fills
-// pixels no mesh has drawn.
+// The sky, in two draws on the far plane, so that they only fill pixels no mesh has drawn. Its
+// colour is per-pixel work a software renderer pays on every core, and nearly all of it varies
+// slowly with the direction: a dome of directions, dense about the horizon where the haze turns
+// sharply, takes its colour at the vertices. Only about the sun, where the disc and the tight
+// glow change within a few pixels, does a cap drawn over the dome work the colour out per pixel.
+#define HF_GLSL_SKY                                                                        \
+  "uniform mat3 u_camera_rot;\n"                                                          \
+  "uniform vec2 u_tan_half;\n"    /* x: tan(fov/2) * aspect, y: tan(fov/2) */             \
+  "uniform vec3 u_zenith;\n"                                                              \
+  "uniform vec3 u_horizon;\n"                                                             \
+  "uniform vec3 u_ground;\n"                                                              \
+  "uniform vec3 u_fog_color;\n"                                                           \
+  "uniform vec3 u_sun_dir;\n"                                                             \
+  "uniform vec3 u_sun_color;\n"                                                           \
+  "uniform vec2 u_sun_cos;\n"     /* cosines of the disc's outer and inner (solid) radius */ \
+  "vec3 sky_color(vec3 dir) {\n"                                                          \
+  "  float h = dir.y;\n"                                                                  \
+  "  vec3 sky = h >= 0.0 ? mix(u_horizon, u_zenith, sqrt(min(h, 1.0)))\n"                 \
+  "                      : mix(u_horizon, u_ground, smoothstep(0.0, 0.15, -h));\n"        \
+  /* A band of haze at the horizon in the fog colour, so fogged land meets the sky seamlessly. */ \
+  "  sky = mix(sky, u_fog_color, exp(-abs(h) * 14.0) * 0.85);\n"                          \
+  "  float cos_a = dot(dir, u_sun_dir);\n"                                                \
+  "  float above = smoothstep(-0.02, 0.01, h);\n"                                         \
+  "  float disc = smoothstep(u_sun_cos.x, u_sun_cos.y, cos_a);\n"                         \
+  "  float glow = exp((cos_a - 1.0) * 30.0) * 0.3 + exp((cos_a - 1.0) * 300.0) * 0.5;\n"  \
+  "  return to_srgb(sky + u_sun_color * ((glow + disc * 2.5) * above));\n"                \
+  "}\n"                                                                                   \
+  /* Camera space by the inverse of the camera's turn, then a projection of the sky's own  \
+     (near 0.01, far 4) for unit directions; the depth range puts every pixel on the far plane. */ \
+  "vec4 sky_position(vec3 dir) {\n"                                                       \
+  "  vec3 c = dir * u_camera_rot;\n"                                                      \
+  "  return vec4(c.x / u_tan_half.x, c.y / u_tan_half.y, -1.00501 * c.z - 0.0200501, -c.z);\n" \
+  "}\n"
+
 const char* const kSkyVertex = R"(
-uniform mat3 u_camera_rot;
-uniform vec2 u_tan_half;        // x: tan(fov/2) * aspect, y: tan(fov/2)
+layout(location = 0) in vec3 a_dir;   // dome: a direction; cap: (cos, sin) round the sun and how far out
+#if HF_SKY_CAP
+uniform mat3 u_cap;                   // columns: two directions across the sun's, then the sun's
+uniform float u_cap_radius;           // radians
 out vec3 v_dir;
+#else
+out vec3 v_color;
+#endif
+)" HF_GLSL_SRGB HF_GLSL_SKY R"(
 void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  // The unnormalised view ray is linear across the screen, so interpolating it is exact and
-  // the per-pixel work is one normalize.
-  v_dir = u_camera_rot * vec3(p * u_tan_half, -1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
+#if HF_SKY_CAP
+  float a = a_dir.z * u_cap_radius;
+  vec3 dir = u_cap * vec3(sin(a) * a_dir.xy, cos(a));
+  v_dir = dir;
+#else
+  vec3 dir = a_dir;
+  v_color = sky_color(dir);
+#endif
+  gl_Position = sky_position(dir);
 }
 )";
 
 const char* const kSkyFragment = R"(
+#if HF_SKY_CAP
 in vec3 v_dir;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
-uniform vec3 u_fog_color;
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec2 u_sun_cos;         // cosines of the disc's outer and inner (solid) radius
+#else
+in vec3 v_color;
+#endif
 layout(location = 0) out vec4 o_color;
-)" HF_GLSL_SRGB R"(
+)" HF_GLSL_SRGB HF_GLSL_SKY R"(
 void main() {
-  vec3 dir = normalize(v_dir);
-  float h = dir.y;
-  vec3 sky = h >= 0.0 ? mix(u_horizon, u_zenith, sqrt(min(h, 1.0)))
-                      : mix(u_horizon, u_ground, smoothstep(0.0, 0.15, -h));
-  // A band of haze at the horizon in the fog colour, so fogged land meets the sky seamlessly.
-  sky = mix(sky, u_fog_color, exp(-abs(h) * 14.0) * 0.85);
-  float cos_a = dot(dir, u_sun_dir);
-  float above = smoothstep(-0.02, 0.01, h);
-  float disc = smoothstep(u_sun_cos.x, u_sun_cos.y, cos_a);
-  float glow = exp((cos_a - 1.0) * 30.0) * 0.3 + exp((cos_a - 1.0) * 300.0) * 0.5;
-  vec3 c = sky + u_sun_color * ((glow + disc * 2.5) * above);
-  o_color = vec4(to_srgb(c), 1.0);
+#if HF_SKY_CAP
+  o_color = vec4(sky_color(normalize(v_dir)), 1.0);
+#else
+  o_color = vec4(v_color, 1.0);
+#endif
 }
 )";
 

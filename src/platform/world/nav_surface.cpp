@@ -1,5 +1,6 @@
 #include "platform/world/nav_surface.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -66,15 +67,9 @@ void collect_from(const SceneObject& o, uint32_t layers, std::vector<glm::vec3>&
 }  // namespace
 
 NavBuildSettings NavMeshSurface::build_settings() const {
-  NavBuildSettings s;
-  s.cell_size = cell_size;
-  s.cell_height = cell_height;
-  s.agent_radius = agent_radius;
-  s.agent_height = agent_height;
-  s.agent_max_climb = agent_max_climb;
-  s.agent_max_slope = agent_max_slope;
-  s.tile_size = tile_size;
-  return s;
+  return {.cell_size = cell_size, .cell_height = cell_height, .agent_radius = agent_radius,
+          .agent_height = agent_height, .agent_max_climb = agent_max_climb, .agent_max_slope = agent_max_slope,
+          .tile_size = tile_size};
 }
 
 void NavMeshSurface::collect_geometry(std::vector<glm::vec3>& vertices, std::vector<uint32_t>& indices,
@@ -121,6 +116,29 @@ std::string NavMeshSurface::resolve_bake_path() const {
   return p.string();
 }
 
+namespace {
+
+std::filesystem::path& cache_folder_setting() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+}  // namespace
+
+void NavMeshSurface::set_cache_folder(std::filesystem::path folder) { cache_folder_setting() = std::move(folder); }
+
+const std::filesystem::path& NavMeshSurface::cache_folder() { return cache_folder_setting(); }
+
+std::string NavMeshSurface::cache_path() const {
+  if (cache_folder().empty()) return {};
+  // Scene and object names may hold anything; two that map to one file only cost a rebuild,
+  // as the geometry check refuses the other's mesh.
+  std::string name = engine().active_scene() + "_" + object().path();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  return (cache_folder() / (name + ".navbake")).string();
+}
+
 bool NavMeshSurface::rebuild() {
   world_detail::pending_surfaces().leave(pending_slot_);
   built_ = true;
@@ -129,27 +147,37 @@ bool NavMeshSurface::rebuild() {
   std::vector<uint8_t> areas;
   collect_geometry(vertices, indices, areas);
   const NavGeometry geometry{vertices, indices, areas};
-  if (!bake_file.empty()) {
+  const bool baked = !bake_file.empty();
+  const std::string stored = baked ? resolve_bake_path() : cache_path();
+  if (stored.empty()) return build_from(geometry);
+  std::error_code ec;
+  // The first run after a cache was made, or cleared, has nothing to read yet: not a fault.
+  if (baked || std::filesystem::exists(stored, ec)) {
     const auto start = std::chrono::steady_clock::now();
     NavBakeExpectation expect;
     expect.settings = build_settings();
     expect.geometry_hash = NavMesh::geometry_hash_of(geometry);
-    NavMeshResult loaded = NavMesh::load(resolve_bake_path(), expect);
+    NavMeshResult loaded = NavMesh::load(stored, expect);
     if (loaded) {
       build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       from_bake_ = true;
-      return adopt(std::move(loaded), "bake");
+      return adopt(std::move(loaded), baked ? "bake" : "cache");
     }
-    spdlog::warn("NavMeshSurface on '{}': {}; building the mesh instead", object().path(), loaded.error());
-    if (!build_from(geometry)) return false;
-    std::string error;
-    if (save_bake(resolve_bake_path(), error))
-      spdlog::info("NavMeshSurface on '{}': wrote the bake {}", object().path(), resolve_bake_path());
+    if (baked)
+      spdlog::warn("NavMeshSurface on '{}': {}; building the mesh instead", object().path(), loaded.error());
     else
-      spdlog::warn("NavMeshSurface on '{}': could not write the bake: {}", object().path(), error);
-    return true;
+      spdlog::info("NavMeshSurface on '{}': the cached mesh is refused ({}); building it again", object().path(),
+                   loaded.error());
   }
-  return build_from(geometry);
+  if (!build_from(geometry)) return false;
+  if (!baked) std::filesystem::create_directories(cache_folder(), ec);
+  std::string error;
+  if (save_bake(stored, error))
+    spdlog::info("NavMeshSurface on '{}': wrote the {} {}", object().path(), baked ? "bake" : "cached mesh", stored);
+  else
+    spdlog::warn("NavMeshSurface on '{}': could not write the {}: {}", object().path(), baked ? "bake" : "cached mesh",
+                 error);
+  return true;
 }
 
 bool NavMeshSurface::build_from(const NavGeometry& geometry) {

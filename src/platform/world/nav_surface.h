@@ -1,7 +1,7 @@
 #pragma once
 // The level's navigation mesh, made when the level's world becomes active: NavMeshSurface
 // gathers the walkable geometry from the colliders below it (or the whole scene), builds a
-// NavMesh from it (or loads a bake made from the same geometry and settings), and puts the
+// NavMesh from it (or loads a bake or a cached mesh made from the same geometry and settings), and puts the
 // mesh and a NavCrowd for it into services() for agents and queries. Geometry tagged by a
 // NavMeshModifier on an object (or an ancestor) gets that area, or is left out.
 //
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,14 @@ class NavMeshSurface : public Component {
   bool build_from(const NavGeometry& geometry);
   /// Writes the current mesh as a bake. False with `error` filled on failure.
   bool save_bake(const std::string& path, std::string& error) const;
+
+  /// Where surfaces with no bake_file keep the mesh they built, one file per scene and surface,
+  /// checked like a bake (format, checksum, settings, geometry) and built again when refused.
+  /// Empty (the default) keeps none.
+  static void set_cache_folder(std::filesystem::path folder);
+  static const std::filesystem::path& cache_folder();
+  /// The file this surface's mesh is cached in; empty without a cache folder.
+  std::string cache_path() const;
 
   NavMesh* mesh() const { return mesh_.get(); }
   NavCrowd* crowd() const { return crowd_.get(); }

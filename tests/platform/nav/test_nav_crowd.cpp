@@ -84,6 +84,25 @@ TEST_F(NavCrowdTest, DestinationSetEveryFrameStillArrives) {
   EXPECT_EQ(crowd->remaining_distance(agent), 0.0f);
 }
 
+TEST_F(NavCrowdTest, ReturningToAnEarlierDestinationReplansToIt) {
+  // The point asked for last is remembered so that asking again skips the mesh search; going
+  // back to an older point, or asking again after the path was dropped, must plan anew.
+  const glm::vec3 a{20, 0, 30}, b{38, 0, 10};
+  const NavAgentHandle agent = spawn({20, 0, 10});
+  ASSERT_TRUE(crowd->set_destination(agent, a));
+  run(0.5f);
+  ASSERT_TRUE(crowd->set_destination(agent, b));
+  EXPECT_LT(glm::distance(crowd->destination(agent), b), 0.2f);
+  run(0.5f);
+  ASSERT_TRUE(crowd->set_destination(agent, a));
+  EXPECT_LT(glm::distance(crowd->destination(agent), a), 0.2f);
+  ASSERT_TRUE(crowd->reset_path(agent));
+  ASSERT_TRUE(crowd->set_destination(agent, a));
+  EXPECT_TRUE(crowd->has_path(agent));
+  run(20.0f);
+  EXPECT_LT(glm::distance(crowd->position(agent), a), 0.2f);
+}
+
 TEST_F(NavCrowdTest, StopBrakesKeepingThePathAndResumeWalksOn) {
   const glm::vec3 goal{38, 0, 10};
   const NavAgentHandle agent = spawn({2, 0, 10}, 3.5f, 8.0f);

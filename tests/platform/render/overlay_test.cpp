@@ -284,7 +284,7 @@ TEST_F(OverlayTest, StringsAndRectanglesShareDraws) {
     }
   });
   EXPECT_EQ(renderer_->stats().overlay_quads, 24);
-  EXPECT_LE(renderer_->stats().gl_draw_calls, 2) << "the sky and one batch of the overlay";
+  EXPECT_LE(renderer_->stats().gl_draw_calls, 3) << "the sky's two draws and one batch of the overlay";
   EXPECT_GT(ink_in(image, {0, 0, float(kWidth), 150}).count, 100) << "the strings show";
   EXPECT_GT(image.pixel(5, 205).b, 150) << "so do the rectangles";
 }
@@ -324,7 +324,7 @@ TEST_F(OverlayTest, SmallPicturesShareTheAtlasAndKeepTheirEdges) {
     for (size_t i = 0; i < pictures.size(); ++i) renderer_->draw_image({10.0f + 70.0f * float(i), 100, 64, 64}, Sprite{pictures[i]});
     renderer_->draw_text("12", {10, 10}, 30.0f, {1, 1, 1, 1});
   });
-  EXPECT_LE(renderer_->stats().gl_draw_calls, 2) << "the sky and one batch of the overlay";
+  EXPECT_LE(renderer_->stats().gl_draw_calls, 3) << "the sky's two draws and one batch of the overlay";
   for (const glm::ivec2 at : {glm::ivec2(10, 100), glm::ivec2(73, 163), glm::ivec2(10, 163), glm::ivec2(40, 130)})
     EXPECT_EQ(image.pixel(at.x, at.y), glm::u8vec4(255, 0, 0, 255)) << at.x << ", " << at.y;
   EXPECT_EQ(image.pixel(9, 130), glm::u8vec4(0, 0, 0, 255)) << "nothing bleeds out of it";

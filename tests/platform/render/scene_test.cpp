@@ -41,6 +41,41 @@ TEST_F(RenderTest, LitCubeUnderSkyIsBrighterOnTheSunSide) {
   EXPECT_EQ(centre.a, 255);
 }
 
+// The sky's colour is worked out at the vertices of a dome except in a cap about the sun: the
+// disc must sit where the sun is, and the sky must run smoothly through the cap's rim and the
+// horizon, with no seam, hole or step where the dome's rings and segments meet.
+TEST_F(RenderTest, TheSunIsADiscWhereItIsInASkyWithNoSeams) {
+  Environment env;
+  env.sun_direction = glm::normalize(glm::vec3(0.3f, 0.35f, -1.0f));
+  renderer_->set_environment(env);
+  const auto sky = [&](glm::vec3 towards) {
+    renderer_->begin_frame(Camera::look_at({0, 0, 0}, towards));
+    renderer_->end_frame();
+    return renderer_->read_pixels();
+  };
+  const auto largest_step = [](const Image& image, glm::ivec2 from, glm::ivec2 step, int count) {
+    int largest = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+      const glm::u8vec4 a = image.pixel(from.x + step.x * i, from.y + step.y * i);
+      const glm::u8vec4 b = image.pixel(from.x + step.x * (i + 1), from.y + step.y * (i + 1));
+      for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(int(a[c]) - int(b[c])));
+    }
+    return largest;
+  };
+
+  const Image facing = sky(env.sun_direction);
+  EXPECT_GT(brightness(facing.pixel(kWidth / 2, kHeight / 2)), 720) << "the sun's disc in the middle";
+  // From just outside the disc (1.5 degrees, about 4 pixels here) to the screen's edge, across the
+  // cap's rim and the dome beyond; and down through the horizon, where the haze peaks.
+  EXPECT_LE(largest_step(facing, {kWidth / 2 + 6, kHeight / 2}, {1, 0}, kWidth / 2 - 6), 4);
+  EXPECT_LE(largest_step(facing, {kWidth / 2, kHeight / 2 + 6}, {0, 1}, kHeight / 2 - 6), 8);
+  EXPECT_LE(largest_step(facing, {0, 20}, {1, 0}, kWidth), 4) << "a row above the sun";
+
+  const Image away = sky(-env.sun_direction);
+  EXPECT_LT(brightness(away.pixel(kWidth / 2, kHeight / 2)), 600) << "no sun behind the camera";
+  EXPECT_LE(largest_step(away, {0, kHeight / 2}, {1, 0}, kWidth), 4);
+}
+
 TEST_F(RenderTest, CubeCastsShadowOnTheGround) {
   Environment env;
   env.sun_direction = {0.1f, 1.0f, 0.05f};
@@ -220,7 +255,7 @@ TEST_F(RenderTest, ManyCopiesOfOneMeshShareOneCallPerPass) {
   const FrameStats stats = renderer_->stats();
   EXPECT_EQ(stats.meshes, 100);
   EXPECT_EQ(stats.triangles, 1200);
-  EXPECT_EQ(stats.gl_draw_calls, 3) << "shadow, main and sky";
+  EXPECT_EQ(stats.gl_draw_calls, 4) << "shadow, main and the sky (its dome and the cap about the sun)";
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -188,6 +190,51 @@ TEST_F(Level, ABakeLoadsInPlaceOfABuildAndAStaleOneIsRebuiltAndRewritten) {
   EXPECT_TRUE(surface->loaded_from_bake()) << surface->last_error();
   EXPECT_TRUE(nav_sample_position({105, 0, 105}, 1.0f, kNavAllAreas).has_value());
   std::filesystem::remove(bake);
+}
+
+TEST_F(Level, ACachedMeshIsReadBackAndOneDamagedOrStaleIsBuiltAgainAndReplaced) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("hf_world_cache_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  NavMeshSurface::set_cache_folder(folder / "made_on_first_write");
+  const auto flip_a_byte = [](const std::string& file) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(file) / 2));
+    f.put('\x5a');
+  };
+  const auto cut_short = [](const std::string& file) { std::filesystem::resize_file(file, 100); };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> spoil;
+    bool edited;  ///< the level gained a hill since
+    bool from_cache;
+  };
+  const Case cases[] = {
+      {"nothing cached yet", nullptr, false, false},
+      {"cached by the run before", nullptr, false, true},
+      {"a byte of it changed", flip_a_byte, false, false},
+      {"rewritten after the damage", nullptr, false, true},
+      {"cut short", cut_short, false, false},
+      {"cached before the level was edited", nullptr, true, false},
+      {"the edited level again", nullptr, true, true},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    if (!first) SetUp();
+    first = false;
+    if (c.edited) ground(make("NewHill", {}, level), 100, 100, 10)->object().set_active(true);
+    const std::string file = surface->cache_path();
+    if (c.spoil) c.spoil(file);
+    level->set_active(true);
+    frames(1);
+    EXPECT_EQ(surface->loaded_from_bake(), c.from_cache) << c.what << ": " << surface->last_error();
+    EXPECT_TRUE(nav_sample_position({20, 0, 20}, 1.0f, kNavAllAreas).has_value()) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(file)) << c.what << ": a built mesh is cached";
+    engine().destroy(level);
+    frames(1);
+  }
+  NavMeshSurface::set_cache_folder({});
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(WorldTest, ASurfaceWithNoGeometrySaysSo) {

@@ -8,10 +8,11 @@
 #include <memory>
 #include <sstream>
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+
+#include "platform/net/curl_library.h"
 
 namespace hf {
 namespace {
@@ -24,15 +25,18 @@ constexpr std::array<std::string_view, 2> kWebSchemes{"http", "https"};
 // is not a URL at all (spaces, control characters, no scheme).
 std::string parsed_scheme(std::string_view url) {
   if (url.empty()) return {};
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+  const CurlLibrary& curl = curl_library();
+  // Without libcurl nothing can be checked, so nothing is let through.
+  if (!curl.error().empty()) return {};
+  std::unique_ptr<CURLU, decltype(curl.url_cleanup)> handle(curl.url(), curl.url_cleanup);
   if (!handle) return {};
   const std::string text(url);
-  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+  if (curl.url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     return {};
   char* scheme = nullptr;
-  if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) return {};
+  if (curl.url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || scheme == nullptr) return {};
   std::string out(scheme);
-  curl_free(scheme);
+  curl.free(scheme);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
 }
