@@ -14,7 +14,8 @@
 # frames; the main menu idle for 600; the splash for 150 (it moves on to the menu at ~167).
 # Cold start is from just before exec to the first frame on screen (the game logs that line
 # when the frame has been presented), for the menu and for M1 L1, after one uncounted start
-# that fills the caches a player's second start finds (the game's own in a folder of this run).
+# that fills the caches a player's second start finds (the game's own in a folder of this run);
+# "M1 L1 first start" is the same with the game's cache empty, as on a player's very first start.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 es=0
@@ -71,7 +72,7 @@ run_game() {
   local log=$work/game.log
   local t0
   t0=$(ms_now)
-  env "${game_env[@]}" HUNTFALL_PREFS="$prefs" HUNTFALL_CACHE="$work/cache" "$game" --frames "$frames" "$@" >"$log" 2>&1 || true
+  env "${game_env[@]}" HUNTFALL_PREFS="$prefs" HUNTFALL_CACHE="${cache:-$work/cache}" "$game" --frames "$frames" "$@" >"$log" 2>&1 || true
   local first summary
   first=$(grep -m1 "first frame drawn" "$log" || true)
   summary=$(grep -m1 "frames: " "$log" || true)
@@ -100,6 +101,9 @@ for ((r = 1; r <= runs; r++)); do
     p95[$name]+="$p "
     cold[$name]+="$s "
   done
+  # A player's very first start of the level: nothing cached, the navigation mesh is built.
+  read -r _ _ s <<<"$(cache=$work/empty-cache-$r run_game 5 --mission 1 --level 1 --vehicle 0 --autoplay)"
+  cold[first]+="$s "
   echo "run $r of $runs done" >&2
 done
 
@@ -120,3 +124,4 @@ for c in "${cases[@]}"; do
   printf '%-18s %10.3f %10.3f %9.1f %9.2f %14s\n' "$name" "$m" "$p" \
     "$(awk -v a="$m" -v b="$e" 'BEGIN {print a / b}')" "$(awk -v a="$p" -v b="$m" 'BEGIN {print a / b}')" "$s"
 done
+printf '%-18s %10s %10s %9s %9s %14s\n' "M1 L1 first start" "-" "-" "-" "-" "$(median "${cold[first]}")"
