@@ -207,15 +207,15 @@ BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800
 void BM_CutSceneFlags(benchmark::State& state) {
   Prefs store = Prefs::open_in_memory();
   for (int i = 0; i < 60; ++i) store.set_int("Mission" + std::to_string(i) + "Levels", i);
-  store.set_int(Pref_Keys::effect, 0);
-  store.set_int(Pref_Keys::resetstate, 0);
+  store.set_int(pref_keys::effect, 0);
+  store.set_int(pref_keys::resetstate, 0);
   const bool kept = state.range(0) == 1;
   for (auto _ : state) {
     if (kept) {
-      benchmark::DoNotOptimize(Enemy_Links::cut_scene_flags(store).resetstate);
+      benchmark::DoNotOptimize(enemy_links::cut_scene_flags(store).resetstate);
     } else {
-      benchmark::DoNotOptimize(store.get_int(Pref_Keys::effect, 0));
-      benchmark::DoNotOptimize(store.get_int(Pref_Keys::resetstate, 0));
+      benchmark::DoNotOptimize(store.get_int(pref_keys::effect, 0));
+      benchmark::DoNotOptimize(store.get_int(pref_keys::resetstate, 0));
     }
   }
 }

@@ -54,14 +54,14 @@ void BM_LanguageChangeRefresh(benchmark::State& state) {
   const char* to = state.range(1) != 0 ? "Arabic" : "French";
   bool flip = false;
   for (auto _ : state) {
-    screen.prefs.set_string(Pref_Keys::setlanguage, flip ? from : to);
+    screen.prefs.set_string(pref_keys::setlanguage, flip ? from : to);
     UI_Theme::ref_updateAllText();
     flip = !flip;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetLabel(std::string("English <-> ") + to);
   // A last change to the target language, to confirm the labels really showed it.
-  screen.prefs.set_string(Pref_Keys::setlanguage, to);
+  screen.prefs.set_string(pref_keys::setlanguage, to);
   UI_Theme::ref_updateAllText();
   const auto* sample = screen.engine.find("Label")->get_component<hf::ui::Text>();
   if (sample->right_to_left != (state.range(1) != 0)) state.SkipWithError("labels did not switch language");

@@ -360,7 +360,7 @@ void Autoplayer::fight(const Target& target) {
   const float turn_pitch = std::clamp(pitch_error, -kMaxTurnDegrees, kMaxTurnDegrees);
   // Mouse motion turns the view by look_sensitivity degrees a pixel, times the player's
   // sensitivity setting; the axis counts pixels at kMouseAxisPerPixel.
-  const InputControl* controls = Player_Links::input_control();
+  const InputControl* controls = player_links::input_control();
   const float sensitivity = std::max(fps->look_sensitivity * (controls != nullptr ? controls->look_scale : 1.0f), 1e-3f);
   in.set_axis("Mouse X", turn_yaw / sensitivity * input_map::kMouseAxisPerPixel);
   in.set_axis("Mouse Y", turn_pitch / sensitivity * input_map::kMouseAxisPerPixel);

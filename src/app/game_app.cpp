@@ -236,9 +236,9 @@ std::unique_ptr<Game> start_game(const Options& opt, StartUpReads* ahead) {
     return nullptr;
   }
   // The exit dialogue's YES ends a window's loop through its quit event; a headless loop asks
-  // Application_Quit::requested() after every frame.
+  // application_quit::requested() after every frame.
   if (!opt.headless)
-    Application_Quit::set_handler([] {
+    application_quit::set_handler([] {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);
@@ -254,7 +254,7 @@ int run_headless_loop(Game& game, const Options& opt) {
   if (script_requested()) return run_script_headless(*game.engine, opt.dt, opt.frames.value_or(kScriptFrameLimit));
   const int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
   int64_t ran = 0;
-  while (ran < frames && !Application_Quit::requested()) {
+  while (ran < frames && !application_quit::requested()) {
     game.engine->step(opt.dt);
     ++ran;
   }

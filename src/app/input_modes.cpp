@@ -67,7 +67,7 @@ void InputModes::frame(Input& in) {
 }
 
 void InputModes::update_capture(Input& in) {
-  const bool want = focused_ && Desktop_Controls::shooter_in_play();
+  const bool want = focused_ && desktop_controls::shooter_in_play();
   if (want == captured_) return;
   // A window that has only just been shown or focused can refuse the capture for a frame or
   // two (X11 grabs the pointer only once the window is viewable and focused): try again.

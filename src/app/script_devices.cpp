@@ -187,8 +187,8 @@ bool ScriptDevices::aim(std::string_view tag, std::string& why) {
   why.clear();
   Engine* engine = Engine::current_or_null();
   const scene::Camera* cam = screen_camera();
-  const FpsPlayer* fps = Player_Links::kit_player();
-  const InputControl* controls = Player_Links::input_control();
+  const FpsPlayer* fps = player_links::kit_player();
+  const InputControl* controls = player_links::input_control();
   if (engine == nullptr || cam == nullptr || fps == nullptr || controls == nullptr || !input_.pointer_lock()) {
     why = "the pointer is not captured: no level is being played on foot";
     return false;

@@ -865,12 +865,12 @@ int script_exit_code(int fallback) {
 int run_script_headless(Engine& engine, float dt, int64_t frame_limit) {
   int64_t frames = 0;
   // The exit dialogue's YES ends a scripted run too.
-  while (!script_finished() && !Application_Quit::requested() && frames < frame_limit) {
+  while (!script_finished() && !application_quit::requested() && frames < frame_limit) {
     engine.step(dt);
     ++frames;
   }
   if (!script_finished()) {
-    if (Application_Quit::requested())
+    if (application_quit::requested())
       spdlog::error("the game was quit before the script's last step");
     else
       spdlog::error("the script did not finish within {} frames", frame_limit);

@@ -250,7 +250,7 @@ WindowRun run_window(const Options& opt, const WindowOptions& win) {
     }
     if (!running) break;
     if (frame % static_cast<int64_t>(kLanguagePollFrames) == 1) {
-      render->set_culture(culture_of(game->prefs->get_string(Pref_Keys::setlanguage)));
+      render->set_culture(culture_of(game->prefs->get_string(pref_keys::setlanguage)));
       apply_safe_insets(win, *window);  // a phone reports its insets once its window is laid out
     }
 

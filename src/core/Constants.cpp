@@ -28,23 +28,23 @@ void Constants::on_created() {
 }
 
 void Constants::_Set_Sound_Status(int32_t soundValue) {
-  GamePrefs().set_int(Pref_Keys::SoundValue, soundValue < kFirstInvalidSetting ? soundValue : kSettingOff);
+  GamePrefs().set_int(pref_keys::SoundValue, soundValue < kFirstInvalidSetting ? soundValue : kSettingOff);
   if (const auto& click = settings_sound_hooks().button_click) click();
 }
 
-bool Constants::_Get_Sound_Status() const { return GamePrefs().get_int(Pref_Keys::SoundValue, 0) == 0; }
+bool Constants::_Get_Sound_Status() const { return GamePrefs().get_int(pref_keys::SoundValue, 0) == 0; }
 
 void Constants::_Set_Music_Status(int32_t musicValue) {
-  GamePrefs().set_int(Pref_Keys::MusicValue, musicValue < kFirstInvalidSetting ? musicValue : kSettingOff);
+  GamePrefs().set_int(pref_keys::MusicValue, musicValue < kFirstInvalidSetting ? musicValue : kSettingOff);
   if (const auto& music = settings_sound_hooks().music) music(musicValue == 0);
 }
 
-bool Constants::_Get_Music_Status() const { return GamePrefs().get_int(Pref_Keys::MusicValue, 0) == 0; }
+bool Constants::_Get_Music_Status() const { return GamePrefs().get_int(pref_keys::MusicValue, 0) == 0; }
 
-void Constants::_Set_Sensitivity_Bar(float value) { GamePrefs().set_float(Pref_Keys::Rotation_Sensitivity, value); }
+void Constants::_Set_Sensitivity_Bar(float value) { GamePrefs().set_float(pref_keys::Rotation_Sensitivity, value); }
 
 float Constants::_Get_Sensitivity_Bar() const {
-  return GamePrefs().get_float(Pref_Keys::Rotation_Sensitivity, Pref_Keys::Rotation_SensitivityDefault);
+  return GamePrefs().get_float(pref_keys::Rotation_Sensitivity, pref_keys::Rotation_SensitivityDefault);
 }
 
 SettingsSoundHooks& settings_sound_hooks() {

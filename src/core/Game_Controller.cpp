@@ -22,22 +22,22 @@ void Game_Controller::reflect(hf::Reflect<Game_Controller>& r) {
 }
 
 int32_t Game_Controller::getAailableMissions() const {
-  return GamePrefs().get_int(Pref_Keys::UnlockedMissions, Pref_Keys::UnlockedMissionsDefault);
+  return GamePrefs().get_int(pref_keys::UnlockedMissions, pref_keys::UnlockedMissionsDefault);
 }
 
 int32_t Game_Controller::getAvailableLevels() const {
   const int32_t stored =
-      GamePrefs().get_int(Pref_Keys::MissionLevels(selected_Mission), Pref_Keys::MissionLevelsDefault);
+      GamePrefs().get_int(pref_keys::MissionLevels(selected_Mission), pref_keys::MissionLevelsDefault);
   return std::min(stored, totalLevels);
 }
 
 void Game_Controller::unlockNextMission() {
-  int32_t next = GamePrefs().get_int(Pref_Keys::UnlockedMissions, Pref_Keys::UnlockedMissionsDefault) + 1;
+  int32_t next = GamePrefs().get_int(pref_keys::UnlockedMissions, pref_keys::UnlockedMissionsDefault) + 1;
   if (next >= totalMissions) next = totalMissions;
-  GamePrefs().set_int(Pref_Keys::UnlockedMissions, next);
+  GamePrefs().set_int(pref_keys::UnlockedMissions, next);
 }
 
-void Game_Controller::unlockMissionNO(int32_t index) { GamePrefs().set_int(Pref_Keys::UnlockedMissions, index); }
+void Game_Controller::unlockMissionNO(int32_t index) { GamePrefs().set_int(pref_keys::UnlockedMissions, index); }
 
 void Game_Controller::unlockNextLevel() {
   const int32_t M = selected_Mission;
@@ -53,9 +53,9 @@ void Game_Controller::unlockNextLevel() {
     return;
   }
   if (L < totalLevels) {
-    GamePrefs().set_int(Pref_Keys::MissionLevels(M), L + 1);
+    GamePrefs().set_int(pref_keys::MissionLevels(M), L + 1);
     return;
   }
   selected_Level = totalLevels;
-  GamePrefs().set_int(Pref_Keys::MissionLevels(M), totalLevels);
+  GamePrefs().set_int(pref_keys::MissionLevels(M), totalLevels);
 }

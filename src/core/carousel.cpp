@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Carousel {
+namespace carousel {
 
 void step(int32_t& index, int32_t count, int32_t step, const std::function<void(int32_t, bool)>& show) {
   if (count <= 0 || step == 0) return;
@@ -15,4 +15,4 @@ void step(int32_t& index, int32_t count, int32_t step, const std::function<void(
   index = to;
 }
 
-}  // namespace Carousel
+}  // namespace carousel

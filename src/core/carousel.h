@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace Carousel {
+namespace carousel {
 
 /// Moves `index` one entry on (`step` > 0) or back (`step` < 0) among `count` entries, wrapping,
 /// and calls `show(entry, shown)` to hide the entry it leaves, then show the one it reaches (so
@@ -13,4 +13,4 @@ namespace Carousel {
 /// outside 0..count-1 (data edited by hand) steps from the nearest end.
 void step(int32_t& index, int32_t count, int32_t step, const std::function<void(int32_t entry, bool shown)>& show);
 
-}  // namespace Carousel
+}  // namespace carousel

@@ -5,12 +5,12 @@
 
 #include "platform/core/services.h"
 
-namespace Pref_Keys {
+namespace pref_keys {
 
 std::string MissionLevels(int32_t mission) { return "Mission" + std::to_string(mission) + "Levels"; }
 std::string WeaponSubItem(int32_t position) { return "Weapon_Sub_Item" + std::to_string(position); }
 
-}  // namespace Pref_Keys
+}  // namespace pref_keys
 
 hf::Prefs& GamePrefs() {
   hf::Prefs* p = hf::services().prefs;

@@ -10,7 +10,7 @@ namespace hf {
 class Prefs;
 }
 
-namespace Pref_Keys {
+namespace pref_keys {
 
 // Progress
 inline constexpr const char* UnlockedMissions = "UnlockedMissions";  ///< int, absent = 1
@@ -47,7 +47,7 @@ inline constexpr const char* FutureDate = "FutureDate";    ///< string, absent =
 inline constexpr const char* effect = "effect";          ///< int: 1 once the first-kill cut-scene ran
 inline constexpr const char* resetstate = "resetstate";  ///< int: 1 while the car is held still
 
-}  // namespace Pref_Keys
+}  // namespace pref_keys
 
 /// The preference store of the running game. Aborts with a message if the frontend set none:
 /// every game frontend and test that runs game code provides one.

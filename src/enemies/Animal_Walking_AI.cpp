@@ -48,7 +48,7 @@ void Animal_Walking_AI::on_first_run() {
   play("idle");
   path = hf::NavPath{};
   invoke_repeating("findway", kFirstWanderSeconds, kWanderEverySeconds);
-  if (hf::SceneObject* car = Enemy_Links::player_object()) player = car->ref();
+  if (hf::SceneObject* car = enemy_links::player_object()) player = car->ref();
 }
 
 void Animal_Walking_AI::play(const char* clip) {
@@ -58,7 +58,7 @@ void Animal_Walking_AI::play(const char* clip) {
 glm::vec3 Animal_Walking_AI::flee_candidate(const glm::vec3& player_at) const {
   const glm::vec3 base(player_at.x + static_cast<float>(hf::random().range(kFleeMinX, kFleeMaxX)),
                        transform().position().y, player_at.z + kFleeZ);
-  return Enemy_Links::random_inside_unit_sphere() * walkRadius + base;
+  return enemy_links::random_inside_unit_sphere() * walkRadius + base;
 }
 
 void Animal_Walking_AI::stand_still_test() {
@@ -77,7 +77,7 @@ void Animal_Walking_AI::on_frame() {
   const hf::SceneObject* target = player.get();
   if (target == nullptr) {
     // The car marker may register after the animal first ran.
-    if (hf::SceneObject* car = Enemy_Links::player_object()) player = car->ref();
+    if (hf::SceneObject* car = enemy_links::player_object()) player = car->ref();
     target = player.get();
   }
   const glm::vec3 me = transform().position();
@@ -114,7 +114,7 @@ void Animal_Walking_AI::on_frame() {
   } else if (_DoNotRun && can_Move && !isgotsecondposition) {
     const glm::vec3 base(me.x + static_cast<float>(hf::random().range(-kWanderRange, kWanderRange)), me.y,
                          me.z + static_cast<float>(hf::random().range(-kWanderRange, kWanderRange)));
-    const glm::vec3 candidate = Enemy_Links::random_inside_unit_sphere() * walkRadius + base;
+    const glm::vec3 candidate = enemy_links::random_inside_unit_sphere() * walkRadius + base;
     if (auto sampled = hf::nav_sample_position(candidate, walkRadius, hf::kNavWalkableMask)) hit = *sampled;
     else hit.position = candidate;
     if (agent != nullptr) agent->set_destination(hit.position);
@@ -125,7 +125,7 @@ void Animal_Walking_AI::on_frame() {
 
   if (isgotsecondposition) {
     hf::SceneObject* gather = common_Destination.get();
-    if (gather == nullptr) gather = Enemy_Links::find_named("commonDestination1");
+    if (gather == nullptr) gather = enemy_links::find_named("commonDestination1");
     if (gather != nullptr && agent != nullptr) agent->set_destination(gather->transform().position());
     change_destination_.arm(engine().time().time + kDestinationClearSeconds);
   }

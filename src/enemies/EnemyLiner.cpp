@@ -32,7 +32,7 @@ void EnemyLiner::on_created() {
 }
 
 bool EnemyLiner::ScanForLocalPlayer() {
-  const hf::SceneObject* body = Enemy_Links::find_named("FPS Player");
+  const hf::SceneObject* body = enemy_links::find_named("FPS Player");
   return body != nullptr && glm::distance(body->transform().position(), transform().position()) < kAssistRange;
 }
 
@@ -42,10 +42,10 @@ void EnemyLiner::on_frame() {
   const glm::quat current = camera->transform().rotation();
   diff = std::fabs(glm::dot(current, _lookRotation));
 
-  if (const auto* damage = Enemy_Links::enemy_root(object()).get_component<DamageEnemy>();
+  if (const auto* damage = enemy_links::enemy_root(object()).get_component<DamageEnemy>();
       damage != nullptr && damage->isDie)
     return;
-  if (!Enemy_Links::joystick_canMOVE()) return;
+  if (!enemy_links::joystick_canMOVE()) return;
   // Exactly 0 is the first frame, before any look rotation was taken: the assist may act.
   if (diff > 0.0f && diff <= kAimGate) return;
   if (!ScanForLocalPlayer()) return;

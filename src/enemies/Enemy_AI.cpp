@@ -136,13 +136,13 @@ void Enemy_AI::on_frame() {
 
   // 1. The first creature to find itself dead while neither cut-scene flag is set runs it.
   if (ref_enemyStatus == enemyStatus::death) {
-    const Enemy_Links::CutScene_Flags& flags = Enemy_Links::cut_scene_flags(prefs());
+    const enemy_links::CutScene_Flags& flags = enemy_links::cut_scene_flags(prefs());
     if (flags.effect == 0 && flags.resetstate == 0) start_cut_scene();
   }
 
   // 2. Until the player presses a pedal the car is held, by every creature, every frame. Asked
   // again: the cut-scene just started sets the flag.
-  if (Enemy_Links::cut_scene_flags(prefs()).resetstate == 1) Enemy_Links::hold_player_car();
+  if (enemy_links::cut_scene_flags(prefs()).resetstate == 1) enemy_links::hold_player_car();
 
   // 3-4. Distance and the proximity alarm.
   glm::vec3 target_point;
@@ -152,7 +152,7 @@ void Enemy_AI::on_frame() {
 
   // 5. Face the player while the strike plays.
   if (ref_enemyStatus == enemyStatus::attacking && ref_anim && ref_anim->is_playing("attack")) {
-    if (hf::SceneObject* player = Enemy_Links::player_object()) transform().look_at(player->transform().position());
+    if (hf::SceneObject* player = enemy_links::player_object()) transform().look_at(player->transform().position());
     playattacksound();
   }
 
@@ -180,9 +180,9 @@ void Enemy_AI::on_frame() {
         if (hf::NavMeshAgent* agent = ref_agent.get()) agent->stop();
         set_status(enemyStatus::attacking);
         can_Move = false;
-        if (Sound_Controller* sound = Enemy_Links::sound()) sound->cage_HITSound();
+        if (Sound_Controller* sound = enemy_links::sound()) sound->cage_HITSound();
         play("attack");
-        if (UIController* hud = Enemy_Links::hud()) hud->damage_HealthBAR(damgae_per_hit);
+        if (UIController* hud = enemy_links::hud()) hud->damage_HealthBAR(damgae_per_hit);
         HF_TRACE("creature_strike", {{"object", object().path()}, {"damage", damgae_per_hit}});
         invoke("fake_Target", kStrikeSeconds);
       } else if (ref_enemyStatus == enemyStatus::fake_chasing) {
@@ -245,7 +245,7 @@ void Enemy_AI::Move_Towards_Target() {
 // Destinations
 
 bool Enemy_AI::player_hit_point(glm::vec3& out) {
-  Scene_Controller* level = Enemy_Links::level();
+  Scene_Controller* level = enemy_links::level();
   hf::SceneObject* point = level != nullptr ? level->get_Player_hit_PT().get() : nullptr;
   if (point == nullptr) {
     if (!warned_no_hit_point_)
@@ -260,7 +260,7 @@ bool Enemy_AI::player_hit_point(glm::vec3& out) {
 }
 
 glm::vec3 Enemy_AI::common_destination() {
-  if (hf::SceneObject* o = Enemy_Links::find_named("commonDestination1")) return o->transform().position();
+  if (hf::SceneObject* o = enemy_links::find_named("commonDestination1")) return o->transform().position();
   if (!warned_no_common_)
     spdlog::warn("{} (Enemy_AI): the scene has no object named \"commonDestination1\"; the creature's own position "
                  "stands in for it",
@@ -297,7 +297,7 @@ glm::vec3 Enemy_AI::pick_destination(Picker which) {
         break;
       }
     }
-    const glm::vec3 candidate = Enemy_Links::random_inside_unit_sphere() * walkRadius + base;
+    const glm::vec3 candidate = enemy_links::random_inside_unit_sphere() * walkRadius + base;
     const auto sampled = hf::nav_sample_position(candidate, walkRadius, hf::kNavWalkableMask);
     if (!sampled) {
       // Nothing on the mesh near the candidate: the same as an invalid path, so draw again
@@ -397,7 +397,7 @@ void Enemy_AI::changestatus() { soundisplayed = true; }
 void Enemy_AI::playattacksound() {
   if (!soundisplayed) return;
   // The strike sound is the creature's own voice; the sound setting governs only the manager.
-  if (Enemy_Links::sound() != nullptr) play_once(ref_attacking_Sound);
+  if (enemy_links::sound() != nullptr) play_once(ref_attacking_Sound);
   soundisplayed = false;
   invoke("changestatus", kAttackSoundBlockSeconds);
 }
@@ -426,7 +426,7 @@ void Enemy_AI::emeyDied() {
   play_once(ref_death_Sound);
   HF_TRACE("creature_death", {{"object", object().path()}, {"score", death_score}});
 
-  if (Scene_Controller* level = Enemy_Links::level()) {
+  if (Scene_Controller* level = enemy_links::level()) {
     level->enemie_Died();
     level->ref_adding_Die_Enemies += 1;
     if (hf::SceneObject* popup = level->animated_score.get()) {
@@ -442,7 +442,7 @@ void Enemy_AI::emeyDied() {
 }
 
 void Enemy_AI::AddingScoreEeffect() {
-  Scene_Controller* level = Enemy_Links::level();
+  Scene_Controller* level = enemy_links::level();
   if (level == nullptr) return;
   if (hf::SceneObject* popup = level->animated_score.get()) popup->set_active(false);
   level->add_gameplay_score(death_score);
@@ -454,21 +454,21 @@ void Enemy_AI::start_cut_scene() {
     camera->transform().look_at(transform().position());
   }
   CutScene_Refs refs;
-  if (hf::Component* switcher = Enemy_Links::mode_switcher(&refs)) switcher->call_method("DeactiveAll");
+  if (hf::Component* switcher = enemy_links::mode_switcher(&refs)) switcher->call_method("DeactiveAll");
   if (hf::SceneObject* car = refs.PlayerCar.get())
     if (auto* body = car->get_component<hf::Rigidbody>()) body->set_kinematic(true);
-  if (UIController* hud = Enemy_Links::hud()) hud->fireReleased();
+  if (UIController* hud = enemy_links::hud()) hud->fireReleased();
   if (hf::Component* weapons = refs.weapon_handling.get()) weapons->set_enabled(true);
-  prefs().set_int(Pref_Keys::resetstate, 1);
+  prefs().set_int(pref_keys::resetstate, 1);
   HF_TRACE("cutscene_start", {{"object", object().path()}});
   invoke("changeThem", kCutSceneSeconds);
 }
 
 void Enemy_AI::changeThem() {
-  if (prefs().get_int(Pref_Keys::effect, 0) != 0) return;
-  prefs().set_int(Pref_Keys::effect, 1);
+  if (prefs().get_int(pref_keys::effect, 0) != 0) return;
+  prefs().set_int(pref_keys::effect, 1);
   CutScene_Refs refs;
-  hf::Component* switcher = Enemy_Links::mode_switcher(&refs);
+  hf::Component* switcher = enemy_links::mode_switcher(&refs);
   if (hf::SceneObject* black = refs.ref_Black_Image.get()) black->set_active(true);
   if (hf::SceneObject* camera = refs.car_Camera.get()) camera->set_active(true);
   if (switcher != nullptr) switcher->call_method("Active_Shooter");

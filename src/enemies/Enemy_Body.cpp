@@ -31,10 +31,10 @@ std::optional<int32_t> Enemy_Body::damage_of(Body_Type part) {
 
 void Enemy_Body::Damage_Enemey() {
   const auto damage = damage_of(Selected_Body_Part);
-  hf::SceneObject& root = Enemy_Links::enemy_root(object());
+  hf::SceneObject& root = enemy_links::enemy_root(object());
   HF_TRACE("enemy_hit", {{"object", root.path()}, {"zone", part_name(Selected_Body_Part)}, {"damage", damage.value_or(0)}});
   if (!damage) return;
   // The level's blood splash marks every hit that hurts; the level controller owns its lifetime.
-  if (Scene_Controller* level = Enemy_Links::level()) level->Instantiate_Blood(transform());
+  if (Scene_Controller* level = enemy_links::level()) level->Instantiate_Blood(transform());
   root.send_message("ApplyDamage", *damage);
 }

@@ -3,7 +3,7 @@
 // the zone's object when a shot hits a collider on the character layer (13); the zone sends
 // its fixed damage to the enemy's root object as the message "ApplyDamage", which every
 // damage receiver on that root takes (Enemy_AI, DamageEnemy, Animal_Walking_AI). The enemy's
-// root is the object that carries its receiver (Enemy_Links::enemy_root), not the top of the
+// root is the object that carries its receiver (enemy_links::enemy_root), not the top of the
 // hierarchy: placed soldiers and deer live inside their level's world.
 
 #include <cstdint>

@@ -33,7 +33,7 @@ bool Rearmed_Call::take_due(double now) {
   return due;
 }
 
-namespace Enemy_Links {
+namespace enemy_links {
 
 Scene_Controller* level() { return Game_Controller::Instance().ref_Scene_Controller.get(); }
 UIController* hud() { return Game_Controller::Instance().ref_UIController.get(); }
@@ -72,7 +72,7 @@ const CutScene_Flags& cut_scene_flags(const hf::Prefs& store) {
   static CutScene_Flags kept;
   static uint64_t kept_at = 0;  // no store has generation 0
   if (store.generation() != kept_at) {
-    kept = {store.get_int(Pref_Keys::effect, 0), store.get_int(Pref_Keys::resetstate, 0)};
+    kept = {store.get_int(pref_keys::effect, 0), store.get_int(pref_keys::resetstate, 0)};
     kept_at = store.generation();
   }
   return kept;
@@ -116,4 +116,4 @@ glm::vec3 random_inside_unit_sphere() {
   }
 }
 
-}  // namespace Enemy_Links
+}  // namespace enemy_links

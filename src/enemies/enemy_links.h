@@ -76,7 +76,7 @@ class Rearmed_Call {
   size_t count_ = 0;
 };
 
-namespace Enemy_Links {
+namespace enemy_links {
 
 Scene_Controller* level();
 UIController* hud();
@@ -114,4 +114,4 @@ hf::SceneObject* find_named(std::string_view name);
 /// Random point inside the unit sphere, from the engine's seeded generator.
 glm::vec3 random_inside_unit_sphere();
 
-}  // namespace Enemy_Links
+}  // namespace enemy_links

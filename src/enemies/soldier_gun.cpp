@@ -40,7 +40,7 @@ void Soldier_Gun::on_first_run() {
     else spdlog::warn("{} (Soldier_Gun): no Animator to say when to fire; it never fires", object().path());
   }
   if (!ref_player_pos.alive()) {
-    if (hf::SceneObject* pivot = Enemy_Links::find_named("FPS_Player_Pivot")) ref_player_pos = pivot->ref();
+    if (hf::SceneObject* pivot = enemy_links::find_named("FPS_Player_Pivot")) ref_player_pos = pivot->ref();
   }
   if (!(shots_per_second > 0.0f)) {
     spdlog::warn("{} (Soldier_Gun): shots_per_second {} is not positive; using 1", object().path(), shots_per_second);
@@ -67,7 +67,7 @@ bool Soldier_Gun::clear_line(glm::vec3 from, glm::vec3 to, hf::SceneObject& targ
   const glm::vec3 dir = span / length;
   // The soldier's own body is its enemy root (its post), not the level it stands in: the
   // level's terrain and rocks must stop a shot.
-  const hf::SceneObject& own = Enemy_Links::enemy_root(object());
+  const hf::SceneObject& own = enemy_links::enemy_root(object());
   const hf::SceneObject* target_root = &target.root();
   glm::vec3 origin = from;
   float left = length - kTargetClearance;
@@ -75,7 +75,7 @@ bool Soldier_Gun::clear_line(glm::vec3 from, glm::vec3 to, hf::SceneObject& targ
     const std::optional<hf::WorldHit> hit = hf::ray_cast(origin, dir, left);
     if (!hit) return true;
     if (hit->root() == target_root) return true;
-    if (hit->object == nullptr || !Enemy_Links::is_part_of(*hit->object, own)) return false;
+    if (hit->object == nullptr || !enemy_links::is_part_of(*hit->object, own)) return false;
     // One of the soldier's own hit zones: look on from just past it.
     const float step = hit->distance + 0.05f;
     origin += dir * step;
@@ -100,7 +100,7 @@ void Soldier_Gun::fire(glm::vec3 from, const hf::SceneObject& target) {
   const bool landed = hf::random().value() < chance;
   if (landed) {
     ++hits_;
-    if (UIController* hud = Enemy_Links::hud()) hud->damage_HealthBAR(damage);
+    if (UIController* hud = enemy_links::hud()) hud->damage_HealthBAR(damage);
   }
   HF_TRACE("soldier_shot", {{"object", object().path()}, {"distance", distance}, {"landed", landed}});
 }
@@ -110,7 +110,7 @@ void Soldier_Gun::on_frame() {
   if (dt <= 0.0f) return;  // paused, or the level's end panel stopped time
   cooldown_ = std::max(0.0f, cooldown_ - dt);
   if (cooldown_ > 0.0f || !firing()) return;
-  if (const DamageEnemy* hp = Enemy_Links::enemy_root(object()).get_component<DamageEnemy>(); hp != nullptr && hp->isDie)
+  if (const DamageEnemy* hp = enemy_links::enemy_root(object()).get_component<DamageEnemy>(); hp != nullptr && hp->isDie)
     return;
   hf::SceneObject* target = ref_player_pos.get();
   if (target == nullptr || !target->active_in_hierarchy()) return;

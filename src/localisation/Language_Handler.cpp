@@ -48,11 +48,11 @@ void Language_Handler::set_System_Language() {
   }
   // Opening the language screen must not undo the player's choice: the device language is
   // applied only while none is stored.
-  if (find_index(GamePrefs().get_string(Pref_Keys::setlanguage)) < 0) Change_Lang(index);
+  if (find_index(GamePrefs().get_string(pref_keys::setlanguage)) < 0) Change_Lang(index);
 }
 
 void Language_Handler::check_Selected_Language() {
-  Change_Lang(index_of(GamePrefs().get_string(Pref_Keys::setlanguage)));
+  Change_Lang(index_of(GamePrefs().get_string(pref_keys::setlanguage)));
 }
 
 void Language_Handler::show_entry(int32_t index, bool selected) {
@@ -85,10 +85,10 @@ void Language_Handler::Change_Lang(int32_t Lang_index) {
   show_entry(current_lang, true);
   const LanguageRow& row = kLanguages[static_cast<size_t>(current_lang)];
   hf::Localisation::instance().change_language(row.code);
-  GamePrefs().set_string(Pref_Keys::setlanguage, row.name);
+  GamePrefs().set_string(pref_keys::setlanguage, row.name);
   UI_Theme::ref_updateAllText();
 }
 
-void Language_Handler::set_Language(int32_t language_Index) { GamePrefs().set_int(Pref_Keys::Language, language_Index); }
+void Language_Handler::set_Language(int32_t language_Index) { GamePrefs().set_int(pref_keys::Language, language_Index); }
 
-int32_t Language_Handler::get_Language() const { return GamePrefs().get_int(Pref_Keys::Language, 0); }
+int32_t Language_Handler::get_Language() const { return GamePrefs().get_int(pref_keys::Language, 0); }

@@ -19,7 +19,7 @@ int32_t LanguageTable::index_of(std::string_view name) {
 }
 
 int32_t LanguageTable::language_in_use() {
-  const std::string stored = GamePrefs().get_string(Pref_Keys::setlanguage);
+  const std::string stored = GamePrefs().get_string(pref_keys::setlanguage);
   int32_t index = 0;
   if (!stored.empty()) {
     index = find_index(stored);
@@ -27,7 +27,7 @@ int32_t LanguageTable::language_in_use() {
     // The first label of a first start: the game speaks the device's language from its first
     // screen, not only once the language screen has been opened.
     index = index_of(hf::device_language());
-    GamePrefs().set_string(Pref_Keys::setlanguage, kLanguages[static_cast<size_t>(index)].name);
+    GamePrefs().set_string(pref_keys::setlanguage, kLanguages[static_cast<size_t>(index)].name);
   }
   // Every label asks here before it writes its text, so the layout turns with the language in
   // the same frame as the captions do, in the menus and in a level alike.

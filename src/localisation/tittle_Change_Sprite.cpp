@@ -12,7 +12,7 @@ void tittle_Change_Sprite::reflect(hf::Reflect<tittle_Change_Sprite>& r) {
 }
 
 void tittle_Change_Sprite::on_enabled() {
-  const auto index = static_cast<size_t>(Language_Handler::index_of(GamePrefs().get_string(Pref_Keys::setlanguage)));
+  const auto index = static_cast<size_t>(Language_Handler::index_of(GamePrefs().get_string(pref_keys::setlanguage)));
   hf::ui::Image* image = Tittle_Image.get();
   if (image == nullptr) return;
   if (index >= tittle_Sprites.size()) {

@@ -39,7 +39,7 @@ int32_t Animal_Selection_Handler::unlocked_levels() const {
   // The row shows the selected mission, so its locks are that mission's: reading mission 1's
   // count for every mission would let a freshly bought mission be played at its last level.
   const int32_t mission = Game_Controller::Instance().selected_Mission;
-  return GamePrefs().get_int(Pref_Keys::MissionLevels(mission), Pref_Keys::MissionLevelsDefault);
+  return GamePrefs().get_int(pref_keys::MissionLevels(mission), pref_keys::MissionLevelsDefault);
 }
 
 void Animal_Selection_Handler::colour_tile(int32_t index, const glm::vec4& colour) {
@@ -50,30 +50,30 @@ void Animal_Selection_Handler::colour_tile(int32_t index, const glm::vec4& colou
 
 void Animal_Selection_Handler::show_entry(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(ref_Animals_Details.size())) return;
-  Menu_Helpers::set_active(ref_Animals_Details[static_cast<size_t>(index)].ref_obj, shown);
+  menu_helpers::set_active(ref_Animals_Details[static_cast<size_t>(index)].ref_obj, shown);
 }
 
 void Animal_Selection_Handler::Basic_Level_Settings() {
   const int32_t unlocked = unlocked_levels();
   for (int32_t i = 0; i < static_cast<int32_t>(ref_Animals_Details.size()); ++i)
-    colour_tile(i, i < unlocked ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
+    colour_tile(i, i < unlocked ? menu_helpers::kTileWhite : menu_helpers::kTileBlack);
 }
 
 void Animal_Selection_Handler::click_Effect() {
   Basic_Level_Settings();
-  colour_tile(current_level_Cliked, Menu_Helpers::kTileGrey);
+  colour_tile(current_level_Cliked, menu_helpers::kTileGrey);
 }
 
 void Animal_Selection_Handler::Check_Lock(int32_t levelno) {
-  Menu_Helpers::set_active(Next_Btn, levelno < unlocked_levels());
+  menu_helpers::set_active(Next_Btn, levelno < unlocked_levels());
 }
 
 void Animal_Selection_Handler::check_Animal_Name(int32_t index) {
-  Menu_Helpers::show_name(animal_name.get(), animal_of(index));
+  menu_helpers::show_name(animal_name.get(), animal_of(index));
 }
 
 void Animal_Selection_Handler::Click_Animal(int32_t animal_no) {
-  if (!Menu_Helpers::check_index(*this, "ref_Animals_Details", animal_no, ref_Animals_Details.size())) return;
+  if (!menu_helpers::check_index(*this, "ref_Animals_Details", animal_no, ref_Animals_Details.size())) return;
   pre_level_Cliked = current_level_Cliked;
   show_entry(pre_level_Cliked, false);
   current_level_Cliked = animal_no;
@@ -89,7 +89,7 @@ void Animal_Selection_Handler::Click_Animal(int32_t animal_no) {
 void Animal_Selection_Handler::on_enabled() {
   Basic_Level_Settings();
   click_Effect();
-  Menu_Helpers::set_active(Next_Btn, true);
+  menu_helpers::set_active(Next_Btn, true);
   if (hf::ui::Image* big = animal_Image.get(); big != nullptr && !ref_Animals_Details.empty())
     big->set_sprite(ref_Animals_Details.front().ref_animal_sprite);
   show_entry(current_level_Cliked, false);

@@ -72,9 +72,9 @@ hf::LocalDateTime Daily_Reward::now() const {
 void Daily_Reward::on_first_run() {
   button_Clicked_Id = 0;
   isRewardedDialougeActive = true;
-  Menu_Helpers::set_active(Reward_Dialouge, false);
+  menu_helpers::set_active(Reward_Dialouge, false);
   if (hf::ui::Image* image = Reward_Image.get()) image->set_enabled(false);
-  stringFutureDate = GamePrefs().get_string(Pref_Keys::FutureDate);
+  stringFutureDate = GamePrefs().get_string(pref_keys::FutureDate);
   // Empty or unreadable text is the earliest date: the reward can be claimed at once.
   TempFutureDate = hf::LocalDateTime::parse_storage_text(stringFutureDate).value_or(hf::LocalDateTime::earliest());
   FutureDate = TempFutureDate;
@@ -105,7 +105,7 @@ const char* Daily_Reward::reward_caption(item_Type type, int32_t quantity) {
 
 void Daily_Reward::show_claim_buttons(int32_t current) {
   for (size_t i = 0; i < ref_Get_Daily_Bonus.size(); ++i)
-    Menu_Helpers::set_active(ref_Get_Daily_Bonus[i].claim_button, canClaimReward && static_cast<int32_t>(i) == current);
+    menu_helpers::set_active(ref_Get_Daily_Bonus[i].claim_button, canClaimReward && static_cast<int32_t>(i) == current);
   claim_shown_ = canClaimReward;
 }
 
@@ -144,7 +144,7 @@ void Daily_Reward::on_frame() {
 }
 
 void Daily_Reward::StartCounter(int32_t hours) {
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   if (!canClaimReward) {
     isrewardClaimed = false;
     RewardHandler();
@@ -157,7 +157,7 @@ void Daily_Reward::StartCounter(int32_t hours) {
   // The new unlock moment, the next day's position and the reward are stored together: a crash
   // in the middle never leaves a reward paid twice or a day used up unpaid.
   hf::PrefsTransaction claim(GamePrefs());
-  GamePrefs().set_string(Pref_Keys::FutureDate, "");
+  GamePrefs().set_string(pref_keys::FutureDate, "");
   FutureDate = now().plus_seconds(static_cast<int64_t>(hours) * kSecondsPerHour);
   s_Years = std::to_string(FutureDate.year());
   s_Months = std::to_string(FutureDate.month());
@@ -175,25 +175,25 @@ void Daily_Reward::StartCounter(int32_t hours) {
   HandlingTheBonuses();
   CheckDailyBonus();
   changeSprite();
-  if (Menu_Helpers::check_index(*this, "ref_Get_Daily_Bonus (button_Clicked_Id)", button_Clicked_Id,
+  if (menu_helpers::check_index(*this, "ref_Get_Daily_Bonus (button_Clicked_Id)", button_Clicked_Id,
                                 ref_Get_Daily_Bonus.size()))
     addInventory(item_name(ref_Get_Daily_Bonus[static_cast<size_t>(button_Clicked_Id)].selected_Item));
   claim.commit();
-  Menu_Helpers::request_rewarded_video();
+  menu_helpers::request_rewarded_video();
   HF_TRACE("daily_reward_claimed",
-            {{"entry", button_Clicked_Id}, {"until", GamePrefs().get_string(Pref_Keys::FutureDate)}});
+            {{"entry", button_Clicked_Id}, {"until", GamePrefs().get_string(pref_keys::FutureDate)}});
 }
 
 void Daily_Reward::SetDate() {
   // Only when no unlock moment is stored: a claim clears it first.
-  if (!GamePrefs().get_string(Pref_Keys::FutureDate).empty()) return;
+  if (!GamePrefs().get_string(pref_keys::FutureDate).empty()) return;
   const auto built = hf::LocalDateTime::from_fields(i_Years, i_Months, i_Days, i_Hours, i_Minutes, i_Seconds);
   if (!built)
     spdlog::error("{} (Daily_Reward): {}-{}-{} {}:{}:{} is no date; the reward unlocks at once", object().path(),
                   i_Years, i_Months, i_Days, i_Hours, i_Minutes, i_Seconds);
   FutureDate = built.value_or(hf::LocalDateTime::earliest());
-  GamePrefs().set_string(Pref_Keys::FutureDate, FutureDate.to_storage_text());
-  stringFutureDate = GamePrefs().get_string(Pref_Keys::FutureDate);
+  GamePrefs().set_string(pref_keys::FutureDate, FutureDate.to_storage_text());
+  stringFutureDate = GamePrefs().get_string(pref_keys::FutureDate);
   TempFutureDate = hf::LocalDateTime::parse_storage_text(stringFutureDate).value_or(hf::LocalDateTime::earliest());
   FutureDate = TempFutureDate;
 }
@@ -212,7 +212,7 @@ void Daily_Reward::HandlingTheBonuses() {
 }
 
 void Daily_Reward::RewardHandler() {
-  Menu_Helpers::set_active(Reward_Dialouge, true);
+  menu_helpers::set_active(Reward_Dialouge, true);
   const bool ok = isrewardClaimed;
   if (hf::ui::Image* image = Reward_Image.get()) image->set_enabled(ok);
   enable(Congrats_Reward_Text_Heading, ok);
@@ -231,7 +231,7 @@ void Daily_Reward::CheckDailyBonus() {
     if (hf::ui::Text* reward = entry.reward_text.get()) {
       const char* caption = reward_caption(entry.selected_Item, entry.bonus_Quantity);
       reward->set_enabled(caption != nullptr);
-      if (caption != nullptr) Menu_Helpers::show_name(reward, caption, std::to_string(entry.bonus_Quantity));
+      if (caption != nullptr) menu_helpers::show_name(reward, caption, std::to_string(entry.bonus_Quantity));
     }
   }
   show_claim_buttons(current);
@@ -253,11 +253,11 @@ void Daily_Reward::changeSprite() {
 }
 
 void Daily_Reward::addInventory(std::string ItemName) {
-  if (!Menu_Helpers::check_index(*this, "ref_Get_Daily_Bonus (button_Clicked_Id)", button_Clicked_Id,
+  if (!menu_helpers::check_index(*this, "ref_Get_Daily_Bonus (button_Clicked_Id)", button_Clicked_Id,
                                  ref_Get_Daily_Bonus.size()))
     return;
   const int32_t quantity = ref_Get_Daily_Bonus[static_cast<size_t>(button_Clicked_Id)].bonus_Quantity;
-  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  Store_Inventroy* store = menu_helpers::store_inventory();
   if (store == nullptr) {
     spdlog::error("{} (Daily_Reward): no store inventory; the {} reward is not granted", object().path(), ItemName);
     return;
@@ -272,20 +272,20 @@ void Daily_Reward::addInventory(std::string ItemName) {
 }
 
 void Daily_Reward::Set_Reward_Item(int32_t value) {
-  GamePrefs().set_int(Pref_Keys::CurrentItem, GamePrefs().get_int(Pref_Keys::CurrentItem, 0) + value);
+  GamePrefs().set_int(pref_keys::CurrentItem, GamePrefs().get_int(pref_keys::CurrentItem, 0) + value);
 }
 
-int32_t Daily_Reward::Get_Reward_Item() const { return GamePrefs().get_int(Pref_Keys::CurrentItem, 0); }
+int32_t Daily_Reward::Get_Reward_Item() const { return GamePrefs().get_int(pref_keys::CurrentItem, 0); }
 
 void Daily_Reward::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
 
 hf::Routine Daily_Reward::butttonClick(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "Back") {
-    Menu_Helpers::set_active(Daily_Bonus_Dialouge, false);
+    menu_helpers::set_active(Daily_Bonus_Dialouge, false);
   } else if (name == "OK") {
-    Menu_Helpers::set_active(Reward_Dialouge, false);
+    menu_helpers::set_active(Reward_Dialouge, false);
     isRewardedDialougeActive = true;
   } else if (name == "Santa") {
     if (!hf::open_url(kSantaLink))

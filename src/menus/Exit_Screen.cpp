@@ -32,22 +32,22 @@ void Exit_Screen::Set_Images() {
 void Exit_Screen::BaiscButton(std::string name) { start_routine(basicbutttonClick(std::move(name))); }
 
 hf::Routine Exit_Screen::basicbutttonClick(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "YES") {
-    Application_Quit::quit();
+    application_quit::quit();
   } else if (name == "NO") {
     if (Dialouge_Anims* dialog = Game_Controller::Instance().ref_Dialouge_Anim.get()) dialog->play_reverse_Anim();
-    invoke("Deactive_Exit_Dialouge", Menu_Helpers::kDialogHideDelay);
+    invoke("Deactive_Exit_Dialouge", menu_helpers::kDialogHideDelay);
   }
 }
 
 void Exit_Screen::ButtonClicked(int32_t Id) { start_routine(butttonClick(Id)); }
 
 hf::Routine Exit_Screen::butttonClick(int32_t id) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
-  if (!Menu_Helpers::check_index(*this, "ref_Hot_Games", id, ref_Hot_Games.size())) co_return;
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
+  if (!menu_helpers::check_index(*this, "ref_Hot_Games", id, ref_Hot_Games.size())) co_return;
   const std::string& link = ref_Hot_Games[static_cast<size_t>(id)].game_Link;
   if (!hf::open_url(link))
     spdlog::warn("{} (Exit_Screen): the page of featured game {} could not be opened", object().path(), id);

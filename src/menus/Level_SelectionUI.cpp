@@ -38,7 +38,7 @@ void Level_SelectionUI::reflect(hf::Reflect<Level_SelectionUI>& r) {
 }
 
 void Level_SelectionUI::on_first_run() {
-  Menu_Helpers::set_active(LoadingScreen, false);
+  menu_helpers::set_active(LoadingScreen, false);
   pre_level_Cliked = 1;
   current_level_Cliked = 1;
   Game_Controller& hub = Game_Controller::Instance();
@@ -51,19 +51,19 @@ void Level_SelectionUI::on_enabled() {
   current_level_Cliked = 1;
   hub.selected_Level = 1;
   selectedMission = hub.selected_Mission;
-  availableLevels = GamePrefs().get_int(Pref_Keys::MissionLevels(selectedMission), Pref_Keys::MissionLevelsDefault);
+  availableLevels = GamePrefs().get_int(pref_keys::MissionLevels(selectedMission), pref_keys::MissionLevelsDefault);
 }
 
 void Level_SelectionUI::ButtonClicked(int32_t levelNO) {
-  if (!Menu_Helpers::check_index(*this, "ref_total_levels (level number - 1)", levelNO - 1, ref_total_levels.size()))
+  if (!menu_helpers::check_index(*this, "ref_total_levels (level number - 1)", levelNO - 1, ref_total_levels.size()))
     return;
   if (auto* animals = object().get_component<Animal_Selection_Handler>()) animals->Click_Animal(levelNO - 1);
   start_routine(butttonClick(levelNO));
 }
 
 hf::Routine Level_SelectionUI::butttonClick(int32_t levelNO) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   LevelClicked = levelNO;
   Game_Controller::Instance().selected_Level = levelNO;
 }
@@ -71,8 +71,8 @@ hf::Routine Level_SelectionUI::butttonClick(int32_t levelNO) {
 void Level_SelectionUI::BasicButtonClick(std::string name) { start_routine(BasicButtonClicked(std::move(name))); }
 
 hf::Routine Level_SelectionUI::BasicButtonClicked(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name != "Next") co_return;
   // In the play flow the store offers Continue, on to the vehicles.
   if (MainMenuUI* menu = Game_Controller::Instance().ref_MainMenuUI.get()) menu->isplaypressed = true;

@@ -29,9 +29,9 @@ void MainMenuUI::reflect(hf::Reflect<MainMenuUI>& r) {
 void MainMenuUI::on_first_run() {
   Game_Controller& hub = Game_Controller::Instance();
   hub.ref_MainMenuUI = hf::Ref<MainMenuUI>(this);
-  Menu_Helpers::set_active(Video_Dialouge, false);
-  Menu_Helpers::set_active(SettingDialouge, false);
-  Menu_Helpers::set_active(ExitDialouge, false);
+  menu_helpers::set_active(Video_Dialouge, false);
+  menu_helpers::set_active(SettingDialouge, false);
+  menu_helpers::set_active(ExitDialouge, false);
   if (Sound_Controller* sound = hub.ref_soundController.get()) sound->Play_backGroundMusic();
 }
 
@@ -42,7 +42,7 @@ void MainMenuUI::on_enabled() {
     enable = false;
   }
   isplaypressed = false;
-  Menu_Helpers::set_active(Language_Pannel, false);
+  menu_helpers::set_active(Language_Pannel, false);
 }
 
 void MainMenuUI::on_disabled() {
@@ -61,18 +61,18 @@ bool MainMenuUI::close_settings() {
 
 hf::Routine MainMenuUI::butttonClick(std::string name) {
   // The top bar and the back key play the click themselves before they hand "Exit" on.
-  if (name != "Exit") Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  if (name != "Exit") menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "Play") {
     ActionHandler::setUIScreen(kLevelScreen);
   } else if (name == "Setting") {
-    Menu_Helpers::set_active(SettingDialouge, true);
+    menu_helpers::set_active(SettingDialouge, true);
   } else if (name == "FreeCoins") {
-    Menu_Helpers::set_active(Video_Dialouge, true);
+    menu_helpers::set_active(Video_Dialouge, true);
   } else if (name == "Exit") {
-    Menu_Helpers::set_active(ExitDialouge, true);
+    menu_helpers::set_active(ExitDialouge, true);
   } else if (name == "Daily_Reward") {
-    Menu_Helpers::set_active(Daily_Panel, true);
+    menu_helpers::set_active(Daily_Panel, true);
   } else if (name == "Language") {
     ActionHandler::setUIScreen(kLanguageScreen);
   }

@@ -34,7 +34,7 @@ void Mission_SelectionUI::reflect(hf::Reflect<Mission_SelectionUI>& r) {
 void Mission_SelectionUI::on_created() {
   const auto entries = static_cast<int32_t>(ref_total_missions.size());
   availableMissions =
-      std::min(GamePrefs().get_int(Pref_Keys::UnlockedMissions, Pref_Keys::UnlockedMissionsDefault), entries);
+      std::min(GamePrefs().get_int(pref_keys::UnlockedMissions, pref_keys::UnlockedMissionsDefault), entries);
 }
 
 void Mission_SelectionUI::on_first_run() {
@@ -44,31 +44,31 @@ void Mission_SelectionUI::on_first_run() {
   unlockedMisssions();
 }
 
-void Mission_SelectionUI::on_enabled() { Menu_Helpers::set_active(ref_popUP, false); }
+void Mission_SelectionUI::on_enabled() { menu_helpers::set_active(ref_popUP, false); }
 
 void Mission_SelectionUI::unlockedMisssions() {
   for (size_t i = 0; i < ref_total_missions.size(); ++i) {
     Missions_Meta& m = ref_total_missions[i];
     m.is_Available = static_cast<int32_t>(i) < availableMissions;
-    Menu_Helpers::set_active(m.ref_lockImg, !m.is_Available);
+    menu_helpers::set_active(m.ref_lockImg, !m.is_Available);
   }
 }
 
 void Mission_SelectionUI::ButtonClicked(int32_t missionNO) { start_routine(butttonClick(missionNO)); }
 
 hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   const int32_t index = missionNO - 1;
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
-  if (!Menu_Helpers::check_index(*this, "ref_total_missions (mission number - 1)", index, ref_total_missions.size()))
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
+  if (!menu_helpers::check_index(*this, "ref_total_missions (mission number - 1)", index, ref_total_missions.size()))
     co_return;
   Missions_Meta& mission = ref_total_missions[static_cast<size_t>(index)];
   if (mission.is_Available) {
     Game_Controller::Instance().selected_Mission = missionNO;
-    Menu_Helpers::show_screen(*this, kLevelScreen);
+    menu_helpers::show_screen(*this, kLevelScreen);
     co_return;
   }
-  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  Store_Inventroy* store = menu_helpers::store_inventory();
   if (store == nullptr) {
     spdlog::error("{} (Mission_SelectionUI): no store inventory; mission {} cannot be bought", object().path(),
                   missionNO);
@@ -77,7 +77,7 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
   if (store->isValidPurchase(mission.price)) {
     // Bought, not entered: the player clicks the now open mission to play it.
     mission.is_Available = true;
-    Menu_Helpers::set_active(mission.ref_lockImg, false);
+    menu_helpers::set_active(mission.ref_lockImg, false);
     {
       hf::PrefsTransaction purchase(GamePrefs());  // the gold and the mission, together or not at all
       store->Consume_Total_Gold(mission.price);
@@ -92,12 +92,12 @@ hf::Routine Mission_SelectionUI::butttonClick(int32_t missionNO) {
 }
 
 void Mission_SelectionUI::show_popup(const char* heading, const char* message) {
-  Menu_Helpers::show_name(ref_heading.get(), heading);
-  Menu_Helpers::show_name(ref_msg.get(), message);
-  Menu_Helpers::set_active(ref_popUP, true);
+  menu_helpers::show_name(ref_heading.get(), heading);
+  menu_helpers::show_name(ref_msg.get(), message);
+  menu_helpers::set_active(ref_popUP, true);
 }
 
 void Mission_SelectionUI::Disable_POPUP() {
-  Menu_Helpers::button_sound();
-  Menu_Helpers::set_active(ref_popUP, false);
+  menu_helpers::button_sound();
+  menu_helpers::set_active(ref_popUP, false);
 }

@@ -54,11 +54,11 @@ void Setting_Screen::Set_Sensitivity() {
 void Setting_Screen::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
 
 hf::Routine Setting_Screen::butttonClick(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "OK") {
     if (Dialouge_Anims* dialog = Game_Controller::Instance().ref_Dialouge_Anim.get()) dialog->play_reverse_Anim();
-    invoke("Deactive_Setting_Dialouge", Menu_Helpers::kDialogHideDelay);
+    invoke("Deactive_Setting_Dialouge", menu_helpers::kDialogHideDelay);
   } else if (name == "Sound") {
     if (Constants* c = settings()) c->_Set_Sound_Status(c->_Get_Sound_Status() ? 1 : 0);
     ChangeSprite();

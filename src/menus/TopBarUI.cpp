@@ -35,7 +35,7 @@ void TopBarUI::on_first_run() {
   Game_Controller::Instance().ref_TopBarUI = hf::Ref<TopBarUI>(this);
   UpdateTopbar();
   const bool promoting = hf::crosspromo_settings().enabled();
-  for (const hf::ObjectRef& button : more_games_buttons) Menu_Helpers::set_active(button, promoting);
+  for (const hf::ObjectRef& button : more_games_buttons) menu_helpers::set_active(button, promoting);
 }
 
 void TopBarUI::on_enabled() {
@@ -52,7 +52,7 @@ void TopBarUI::on_disabled() {
 }
 
 void TopBarUI::UpdateTopbar() {
-  if (hf::ui::Text* text = Gold_text.get()) text->set_text(std::to_string(GamePrefs().get_int(Pref_Keys::Gold, 0)));
+  if (hf::ui::Text* text = Gold_text.get()) text->set_text(std::to_string(GamePrefs().get_int(pref_keys::Gold, 0)));
 }
 
 void TopBarUI::ButtonClicked(std::string name) {
@@ -61,16 +61,16 @@ void TopBarUI::ButtonClicked(std::string name) {
 }
 
 hf::Routine TopBarUI::butttonClick(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "Back") {
-    if (UIScreens* screens = Menu_Helpers::ui_screens()) screens->BackPressed();
+    if (UIScreens* screens = menu_helpers::ui_screens()) screens->BackPressed();
   } else if (name == "Store") {
     // The store entered from here is browsing, not the play flow: its Continue stays hidden.
     if (TopBarMenu* menu = main_menu()) menu->leave_play_flow();
-    Menu_Helpers::show_screen(*this, kStoreScreen);
+    menu_helpers::show_screen(*this, kStoreScreen);
   } else if (name == "IAP") {
-    Menu_Helpers::show_screen(*this, kFreeCoinsScreen);
+    menu_helpers::show_screen(*this, kFreeCoinsScreen);
   } else if (name == "Exit") {
     if (TopBarMenu* menu = main_menu()) menu->ask_to_exit();
   } else if (name == "MoreApps") {
@@ -82,14 +82,14 @@ hf::Routine TopBarUI::butttonClick(std::string name) {
 void TopBarUI::ChangeButton() {
   hf::SceneObject* exit = ExitButton.get();
   const bool exit_shown = exit != nullptr && exit->active_self();
-  Menu_Helpers::set_active(ExitButton, !exit_shown);
-  Menu_Helpers::set_active(BackButton, exit_shown);
+  menu_helpers::set_active(ExitButton, !exit_shown);
+  menu_helpers::set_active(BackButton, exit_shown);
 }
 
 void TopBarUI::on_frame() {
   // A phone's back press lasts several frames; acting on every frame it is held would walk
   // back through several screens at once, so only the press itself counts.
-  const bool held = Back_Key::held();
+  const bool held = back_key::held();
   if (held && !back_key_was_held_) back_key();
   back_key_was_held_ = held;
 }
@@ -98,11 +98,11 @@ void TopBarUI::back_key() {
   // With the settings open the key closes them, as their OK does, rather than opening the exit
   // dialog on top.
   if (TopBarMenu* menu = main_menu(); menu != nullptr && menu->close_settings()) return;
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   const hf::SceneObject* exit = ExitButton.get();
   if (exit != nullptr && exit->active_self()) {
     if (TopBarMenu* menu = main_menu()) menu->ask_to_exit();
-  } else if (UIScreens* screens = Menu_Helpers::ui_screens()) {
+  } else if (UIScreens* screens = menu_helpers::ui_screens()) {
     screens->BackPressed();
   }
 }

@@ -13,9 +13,9 @@ void Video_Screen::reflect(hf::Reflect<Video_Screen>& r) {
 }
 
 void Video_Screen::on_enabled() {
-  Menu_Helpers::set_active(Congrats_Text, true);
-  Menu_Helpers::set_active(Failed_Text, false);
-  if (Store_Inventroy* store = Menu_Helpers::store_inventory())
+  menu_helpers::set_active(Congrats_Text, true);
+  menu_helpers::set_active(Failed_Text, false);
+  if (Store_Inventroy* store = menu_helpers::store_inventory())
     store->Set_Total_Gold(kFreeCoins);
   else
     spdlog::error("{} (Video_Screen): no store inventory in this scene; the free coins are not paid", object().path());
@@ -24,7 +24,7 @@ void Video_Screen::on_enabled() {
 void Video_Screen::ButtonClicked(std::string name) { start_routine(butttonClick(std::move(name))); }
 
 hf::Routine Video_Screen::butttonClick(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "BACK") object().set_active(false);
 }

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-namespace Application_Quit {
+namespace application_quit {
 
 namespace {
 struct State {
@@ -27,4 +27,4 @@ bool requested() { return state().requested; }
 
 void reset() { state().requested = false; }
 
-}  // namespace Application_Quit
+}  // namespace application_quit

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace Application_Quit {
+namespace application_quit {
 
 using Handler = std::function<void()>;
 
@@ -18,4 +18,4 @@ bool requested();
 /// Forgets a request (tests, and a frontend that starts a new game in the same process).
 void reset();
 
-}  // namespace Application_Quit
+}  // namespace application_quit

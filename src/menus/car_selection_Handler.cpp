@@ -49,7 +49,7 @@ bool car_selection_Handler::owned(int32_t index) const {
 
 void car_selection_Handler::show_model(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(ref_car_Details.size())) return;
-  Menu_Helpers::set_active(ref_car_Details[static_cast<size_t>(index)].model, shown);
+  menu_helpers::set_active(ref_car_Details[static_cast<size_t>(index)].model, shown);
 }
 
 void car_selection_Handler::colour_tile(int32_t index, const glm::vec4& colour) {
@@ -58,32 +58,32 @@ void car_selection_Handler::colour_tile(int32_t index, const glm::vec4& colour) 
 }
 
 void car_selection_Handler::on_first_run() {
-  Menu_Helpers::set_active(newlight, true);
+  menu_helpers::set_active(newlight, true);
   if (!ref_car_Details.empty() && !owned(0)) GamePrefs().set_int(ref_car_Details.front().ref_car_name, kOwned);
   show_model(0, true);
-  Menu_Helpers::set_active(Buy_Popup, false);
-  Menu_Helpers::set_active(loadingScreen, false);
-  Menu_Helpers::set_active(Buy_Car, false);
+  menu_helpers::set_active(Buy_Popup, false);
+  menu_helpers::set_active(loadingScreen, false);
+  menu_helpers::set_active(Buy_Car, false);
   Car_lock_Settings();
   click_Car_Effect();
 }
 
 void car_selection_Handler::Car_lock_Settings() {
   for (int32_t i = 1; i < static_cast<int32_t>(ref_car_Details.size()); ++i)
-    colour_tile(i, owned(i) ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
+    colour_tile(i, owned(i) ? menu_helpers::kTileWhite : menu_helpers::kTileBlack);
 }
 
 void car_selection_Handler::click_Car_Effect() {
   for (int32_t i = 0; i < static_cast<int32_t>(ref_car_Details.size()); ++i)
-    colour_tile(i, owned(i) ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
-  colour_tile(current_Car, Menu_Helpers::kTileGrey);
+    colour_tile(i, owned(i) ? menu_helpers::kTileWhite : menu_helpers::kTileBlack);
+  colour_tile(current_Car, menu_helpers::kTileGrey);
 }
 
 void car_selection_Handler::click_Car(int32_t carno) {
-  if (!Menu_Helpers::check_index(*this, "ref_car_Details", carno, ref_car_Details.size())) return;
-  Menu_Helpers::button_sound();
+  if (!menu_helpers::check_index(*this, "ref_car_Details", carno, ref_car_Details.size())) return;
+  menu_helpers::button_sound();
   const car_Details& car = ref_car_Details[static_cast<size_t>(carno)];
-  Menu_Helpers::show_name(car_Name.get(), car.ref_car_name);
+  menu_helpers::show_name(car_Name.get(), car.ref_car_name);
   show_model(current_Car, false);
   previous_Car = current_Car;
   current_Car = carno;
@@ -93,19 +93,19 @@ void car_selection_Handler::click_Car(int32_t carno) {
   // The hub takes the vehicle even when it is not owned; only the hidden Play keeps it off the road.
   Game_Controller::Instance().active_Car_no = temp_car_no;
   const bool is_owned = owned(carno);
-  Menu_Helpers::set_active(play_Btn, is_owned);
-  Menu_Helpers::set_active(Buy_Car, !is_owned);
+  menu_helpers::set_active(play_Btn, is_owned);
+  menu_helpers::set_active(Buy_Car, !is_owned);
   click_Car_Effect();
 }
 
 void car_selection_Handler::buy_Car_Btn() {
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   // The buy step indexes the list by id, so a wrong id in the data is refused here.
-  if (!Menu_Helpers::check_index(*this, "ref_car_Details (by ref_car_id)", temp_car_no, ref_car_Details.size())) return;
+  if (!menu_helpers::check_index(*this, "ref_car_Details (by ref_car_id)", temp_car_no, ref_car_Details.size())) return;
   show_model(current_Car, false);
   const car_Details& car = ref_car_Details[static_cast<size_t>(temp_car_no)];
-  const int32_t gold = GamePrefs().get_int(Pref_Keys::Gold, 0);
-  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  const int32_t gold = GamePrefs().get_int(pref_keys::Gold, 0);
+  Store_Inventroy* store = menu_helpers::store_inventory();
   // Strictly more: a vehicle costing exactly the balance is not sold.
   const bool bought = store != nullptr && gold > car.ref_car_price;
   if (store == nullptr)
@@ -117,31 +117,31 @@ void car_selection_Handler::buy_Car_Btn() {
     purchase.commit();
     HF_TRACE("vehicle_bought", {{"vehicle", temp_car_no}, {"price", car.ref_car_price}});
   } else {
-    Menu_Helpers::set_active(Video_Btn, false);
+    menu_helpers::set_active(Video_Btn, false);
   }
-  Menu_Helpers::set_active(buy_success, bought);
-  Menu_Helpers::set_active(buy_fail, !bought);
-  Menu_Helpers::set_active(Buy_Popup, true);
+  menu_helpers::set_active(buy_success, bought);
+  menu_helpers::set_active(buy_fail, !bought);
+  menu_helpers::set_active(Buy_Popup, true);
 }
 
 void car_selection_Handler::other_buttons_Clicks(std::string btn_name) {
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   if (btn_name == "Cancel") {
     show_model(current_Car, true);
-    Menu_Helpers::set_active(Buy_Popup, false);
-    Menu_Helpers::set_active(buy_success, false);
-    Menu_Helpers::set_active(buy_fail, false);
+    menu_helpers::set_active(Buy_Popup, false);
+    menu_helpers::set_active(buy_success, false);
+    menu_helpers::set_active(buy_fail, false);
     click_Car(temp_car_no);
     Car_lock_Settings();
   } else if (btn_name == "Store") {
-    Menu_Helpers::show_screen(*this, kFreeCoinsScreen);
+    menu_helpers::show_screen(*this, kFreeCoinsScreen);
   } else if (btn_name == "Video") {
-    Menu_Helpers::set_active(Video_Dialouge, true);
+    menu_helpers::set_active(Video_Dialouge, true);
   } else if (btn_name == "Play") {
     show_model(current_Car, false);
-    Menu_Helpers::request_interstitial();
-    Menu_Helpers::set_active(newlight, false);
-    Menu_Helpers::set_active(loadingScreen, true);
+    menu_helpers::request_interstitial();
+    menu_helpers::set_active(newlight, false);
+    menu_helpers::set_active(loadingScreen, true);
     HF_TRACE("play_pressed", {{"vehicle", Game_Controller::Instance().active_Car_no},
                                {"mission", Game_Controller::Instance().selected_Mission},
                                {"level", Game_Controller::Instance().selected_Level}});

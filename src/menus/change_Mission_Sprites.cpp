@@ -11,7 +11,7 @@ void change_Mission_Sprites::reflect(hf::Reflect<change_Mission_Sprites>& r) {
 
 void change_Mission_Sprites::show(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(mission_Sprites.size())) return;
-  Menu_Helpers::set_active(mission_Sprites[static_cast<size_t>(index)], shown);
+  menu_helpers::set_active(mission_Sprites[static_cast<size_t>(index)], shown);
 }
 
 void change_Mission_Sprites::on_first_run() {
@@ -20,11 +20,11 @@ void change_Mission_Sprites::on_first_run() {
 }
 
 void change_Mission_Sprites::Next_button() {
-  Menu_Helpers::button_sound();
-  Carousel::step(btn_index, static_cast<int32_t>(mission_Sprites.size()), +1, [this](int32_t i, bool shown) { show(i, shown); });
+  menu_helpers::button_sound();
+  carousel::step(btn_index, static_cast<int32_t>(mission_Sprites.size()), +1, [this](int32_t i, bool shown) { show(i, shown); });
 }
 
 void change_Mission_Sprites::Back_button() {
-  Menu_Helpers::button_sound();
-  Carousel::step(btn_index, static_cast<int32_t>(mission_Sprites.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
+  menu_helpers::button_sound();
+  carousel::step(btn_index, static_cast<int32_t>(mission_Sprites.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
 }

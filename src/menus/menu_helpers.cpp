@@ -7,7 +7,7 @@
 #include "platform/kits/ads/mobile_ads.h"
 #include "play/Sound_Controller.h"
 
-namespace Menu_Helpers {
+namespace menu_helpers {
 
 void button_sound() {
   if (Sound_Controller* sound = Game_Controller::Instance().ref_soundController.get()) sound->_BtnSound();
@@ -41,4 +41,4 @@ void request_rewarded_video() {
   if (hf::MobileAds* ads = hf::MobileAds::find_on_scene()) ads->request_rewarded_video();
 }
 
-}  // namespace Menu_Helpers
+}  // namespace menu_helpers

@@ -15,7 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/graphic.h"
 
-namespace Menu_Helpers {
+namespace menu_helpers {
 
 /// A button acts this long after the click: long enough for the click sound and the pressed
 /// tint to register before the screen changes under the finger. Scaled time (menus run at 1).
@@ -51,4 +51,4 @@ void show_name(hf::ui::Text* label, std::string_view name, std::string_view argu
 void request_interstitial();
 void request_rewarded_video();
 
-}  // namespace Menu_Helpers
+}  // namespace menu_helpers

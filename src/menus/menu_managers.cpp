@@ -6,7 +6,7 @@
 #include "menus/UIScreens.h"
 #include "store/Store_Inventroy.h"
 
-namespace Menu_Helpers {
+namespace menu_helpers {
 
 Store_Inventroy* store_inventory() { return Game_Controller::Instance().ref_Store_Inventory.get(); }
 UIScreens* ui_screens() { return Game_Controller::Instance().ref_UIScreens.get(); }
@@ -20,4 +20,4 @@ void show_screen(const hf::Component& who, int32_t index) {
                 index);
 }
 
-}  // namespace Menu_Helpers
+}  // namespace menu_helpers

@@ -9,7 +9,7 @@
 class Store_Inventroy;
 class UIScreens;
 
-namespace Menu_Helpers {
+namespace menu_helpers {
 
 /// Null (nothing to do) when not alive.
 Store_Inventroy* store_inventory();
@@ -18,4 +18,4 @@ UIScreens* ui_screens();
 /// Shows screen `index` on the menu's screen navigator; logs when there is none.
 void show_screen(const hf::Component& who, int32_t index);
 
-}  // namespace Menu_Helpers
+}  // namespace menu_helpers

@@ -39,8 +39,8 @@ void GameCompletePanel::on_first_run() {
   // inventory is alive: that lives only in the menu scene, never here, and waiting for it
   // made the player win level 5 twice to reach level 6.
   hub.unlockNextLevel();
-  const int32_t gold = GamePrefs().get_int(Pref_Keys::Gold, 0) + score;
-  GamePrefs().set_int(Pref_Keys::Gold, gold);
+  const int32_t gold = GamePrefs().get_int(pref_keys::Gold, 0) + score;
+  GamePrefs().set_int(pref_keys::Gold, gold);
   payout.commit();
   paid_ = true;
   HF_TRACE("gold_paid", {{"amount", score}, {"gold", gold}});

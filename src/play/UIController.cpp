@@ -114,8 +114,8 @@ void UIController::on_created() {
 }
 
 void UIController::on_first_run() {
-  GamePrefs().set_int(Pref_Keys::resetstate, 0);
-  GamePrefs().set_int(Pref_Keys::effect, 0);
+  GamePrefs().set_int(pref_keys::resetstate, 0);
+  GamePrefs().set_int(pref_keys::effect, 0);
   Game_Controller::Instance().ref_UIController = hf::Ref<UIController>(this);
   weaponIndex = 0;
   if (PlayerHealth* health = player_health()) health->show_green();
@@ -142,10 +142,10 @@ void UIController::countdown() {
 }
 
 void UIController::escape_key() {
-  if (!Back_Key::held()) return;
+  if (!back_key::held()) return;
   // The key that opened the pause panel closes it again, as the Resume button does; only a new
   // press counts, or the press that paused would resume in the next frame.
-  if (panel_active(kPausePanel) && Back_Key::pressed()) {
+  if (panel_active(kPausePanel) && back_key::pressed()) {
     ButtonClicked("Resume");
     return;
   }
@@ -167,7 +167,7 @@ bool UIController::pause_at_once() {
 }
 
 void UIController::update_Health() {
-  const int32_t kits = GamePrefs().get_int(Pref_Keys::Madikit, Pref_Keys::MadikitInGameDefault);
+  const int32_t kits = GamePrefs().get_int(pref_keys::Madikit, pref_keys::MadikitInGameDefault);
   if (hf::ui::Text* t = ref_availble_HealthTEXT.get()) t->set_text(std::to_string(kits));
 }
 
@@ -204,12 +204,12 @@ void UIController::DeActive_Damage_Splash() { set_active(ref_painObj, false); }
 
 void UIController::reset_HealthBAR() {
   if (PlayerHealth* health = player_health()) health->fill_up();
-  if (hf::SceneObject* player = ref_FPSPlayer.get()) player->send_message(Shooter_Kit_Messages::kHeal, kFullHeal);
+  if (hf::SceneObject* player = ref_FPSPlayer.get()) player->send_message(shooter_kit_messages::kHeal, kFullHeal);
   HF_TRACE("health_changed", {{"fill", health()}, {"damage", 0.0f}, {"colour", health_colour()}});
 }
 
 void UIController::consume_Health() {
-  const int32_t kits = GamePrefs().get_int(Pref_Keys::Madikit, Pref_Keys::MadikitInGameDefault);
+  const int32_t kits = GamePrefs().get_int(pref_keys::Madikit, pref_keys::MadikitInGameDefault);
   if (kits <= 0 || health() >= 1.0f) return;
   if (Scene_Controller* level = Game_Controller::Instance().ref_Scene_Controller.get()) {
     if (hf::SceneObject* popup = level->animated_time.get()) {

@@ -3,7 +3,7 @@
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 
-namespace Back_Key {
+namespace back_key {
 
 bool held() {
   const hf::Input* input = hf::services().input;
@@ -15,4 +15,4 @@ bool pressed() {
   return input != nullptr && input->key_down(kName);
 }
 
-}  // namespace Back_Key
+}  // namespace back_key

@@ -4,7 +4,7 @@
 // resume; the menu's top bar acts on the press. With no input service (a tool, a test that
 // does not care) it reads as never held.
 
-namespace Back_Key {
+namespace back_key {
 
 /// The key's name in the input service.
 inline constexpr const char* kName = "Escape";
@@ -14,4 +14,4 @@ bool held();
 /// True in the frame the back key went down.
 bool pressed();
 
-}  // namespace Back_Key
+}  // namespace back_key

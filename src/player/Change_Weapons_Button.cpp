@@ -19,7 +19,7 @@ void WeaponsHandler::on_created() { Game_Controller::Instance().ref_weaponsHandl
 
 void Change_Weapons_Button::show(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(weapons_Buttons.size())) return;
-  Player_Links::show(weapons_Buttons[static_cast<size_t>(index)], shown);
+  player_links::show(weapons_Buttons[static_cast<size_t>(index)], shown);
 }
 
 void Change_Weapons_Button::on_first_run() {
@@ -32,13 +32,13 @@ void Change_Weapons_Button::on_first_run() {
 }
 
 void Change_Weapons_Button::Next_button() {
-  Player_Links::button_sound();
-  Carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), +1, [this](int32_t i, bool shown) { show(i, shown); });
+  player_links::button_sound();
+  carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), +1, [this](int32_t i, bool shown) { show(i, shown); });
 }
 
 void Change_Weapons_Button::Back_button() {
-  Player_Links::button_sound();
-  Carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
+  player_links::button_sound();
+  carousel::step(btn_index, static_cast<int32_t>(weapons_Buttons.size()), -1, [this](int32_t i, bool shown) { show(i, shown); });
 }
 
 void Change_Weapons_Button::on_frame() {

@@ -34,9 +34,9 @@ constexpr int32_t kHelicopter = 3;
 constexpr float kStepOutProbeAbove = 3.0f;
 constexpr float kStepOutProbeDepth = 8.0f;
 
-using Player_Links::camera_on;
-using Player_Links::set_camera;
-using Player_Links::show;
+using player_links::camera_on;
+using player_links::set_camera;
+using player_links::show;
 }  // namespace
 
 void GPButtonsHandler::reflect(hf::Reflect<GPButtonsHandler>& r) {
@@ -108,7 +108,7 @@ void GPButtonsHandler::set_weapons(bool on) {
 }
 
 void GPButtonsHandler::show_crosshair(bool shown) {
-  if (hf::FpsPlayer* p = Player_Links::kit_player()) p->show_crosshair(shown);
+  if (hf::FpsPlayer* p = player_links::kit_player()) p->show_crosshair(shown);
 }
 
 void GPButtonsHandler::play_state(const char* state) {
@@ -152,7 +152,7 @@ void GPButtonsHandler::apply_layout(Layout l) {
       set_camera(car_Camera, false);
       set_camera(shooter_Camera, false);
       set_camera(Heli_camera, true);
-      Player_Links::set_sound(Heli_camera, true);
+      player_links::set_sound(Heli_camera, true);
       show(car_Buttons, false);
       show(shooter_Buttons, false);
       show(Heli_joystick, true);
@@ -165,7 +165,7 @@ void GPButtonsHandler::apply_layout(Layout l) {
       set_camera(car_Camera, false);
       set_camera(shooter_Camera, true);
       set_camera(Heli_camera, false);
-      Player_Links::set_sound(Heli_camera, true);
+      player_links::set_sound(Heli_camera, true);
       show(car_Buttons, false);
       show(shooter_Buttons, true);
       show(Heli_joystick, false);
@@ -234,7 +234,7 @@ void GPButtonsHandler::trace_position() {
 void GPButtonsHandler::first_weapon_selection() {
   if (onlyOnce) return;
   UI_Controller* ui = ref_UI_Controller.get();
-  if (ui == nullptr) ui = Player_Links::ui_controller();
+  if (ui == nullptr) ui = player_links::ui_controller();
   if (ui == nullptr) {
     spdlog::warn("{}: no UI_Controller for the first weapon selection", object().path());
     return;
@@ -447,7 +447,7 @@ void GPButtonsHandler::on_frame() {
     const bool switch_usable = !switch_control.is_set() || (sw != nullptr && sw->active_in_hierarchy() &&
                                                             (button == nullptr || button->interactable));
     if (in != nullptr && switch_usable && engine().time_scale() > 0.0f)
-      for (std::string_view k : Desktop_Controls::kVehicleKeys)
+      for (std::string_view k : desktop_controls::kVehicleKeys)
         if (in->key_down(k)) {
           Switch_Car_Control();
           break;

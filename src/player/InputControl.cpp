@@ -26,12 +26,12 @@ uint64_t InputControl::stamp() { return ++g_stamp; }
 hf::FpsPlayer* InputControl::player() const { return player_.get(); }
 
 float InputControl::stored_look_scale() {
-  const float stored = GamePrefs().get_float(Pref_Keys::Rotation_Sensitivity, Pref_Keys::Rotation_SensitivityDefault);
+  const float stored = GamePrefs().get_float(pref_keys::Rotation_Sensitivity, pref_keys::Rotation_SensitivityDefault);
   if (!std::isfinite(stored) || stored <= 0.0f) {
     spdlog::warn("the stored look sensitivity {} is not a positive number; the look keeps its default", stored);
     return 1.0f;
   }
-  return stored / Pref_Keys::Rotation_SensitivityDefault;
+  return stored / pref_keys::Rotation_SensitivityDefault;
 }
 
 void InputControl::on_enabled() { look_scale = stored_look_scale(); }

@@ -3,7 +3,7 @@
 // of the screen turns a finger's drag into look, the engine's stick axes pass a radial dead
 // zone into the move values, the walking flags the on-screen stick sets become -1/0/+1, and the
 // gamepad D-pad gets holds and first-frame presses. Desktop keys, mouse and gamepad buttons
-// land on the same state through Desktop_Controls.
+// land on the same state through desktop_controls::.
 //
 // The kit polls it once per frame before it moves and fires, so what a button press wrote
 // before that frame's work is seen in that frame.
@@ -60,7 +60,7 @@ class InputControl : public hf::FpsInput {
 
   /// Applies a frame's keys, mouse and gamepad to a state. The desktop mapping presses the
   /// on-screen buttons, which sit above this state, so it is handed in from above: the player
-  /// library installs Desktop_Controls::apply with its types.
+  /// library installs desktop_controls::apply with its types.
   using DesktopMapping = void (*)(InputControl& state, hf::Input& in);
   static inline DesktopMapping desktop_mapping = nullptr;
 
@@ -77,7 +77,7 @@ class InputControl : public hf::FpsInput {
  public:
   /// What the desktop mapping remembers between frames (desktop_controls.cpp).
   struct DesktopState {
-    uint32_t held_buttons = 0;    ///< Bits of Desktop_Controls buttons this mapping pressed.
+    uint32_t held_buttons = 0;    ///< Bits of desktop_controls:: buttons this mapping pressed.
     bool wheel_pulse = false;     ///< mouseWheel was written last frame and is to be cleared.
     bool prev_pulse = false;
     bool reload_pulse = false;

@@ -61,9 +61,9 @@ void UI_Controller::on_first_run() {
   Game_Controls::Instance().ref_UI_Controller = hf::Ref<UI_Controller>(this);
 }
 
-UI_Controller* Player_Links::ui_controller() { return Game_Controls::Instance().ref_UI_Controller.get(); }
+UI_Controller* player_links::ui_controller() { return Game_Controls::Instance().ref_UI_Controller.get(); }
 
-InputControl* UI_Controller::input() const { return Player_Links::input_control(); }
+InputControl* UI_Controller::input() const { return player_links::input_control(); }
 
 void UI_Controller::stamp(Button b) { pressed_at_[static_cast<size_t>(b)] = InputControl::stamp(); }
 
@@ -75,7 +75,7 @@ bool UI_Controller::seen(Button b) const {
 // ---- buttons
 
 void UI_Controller::weapon_Switch_Down() {
-  if (hf::FpsPlayer* p = Player_Links::kit_player()) p->show_crosshair(true);
+  if (hf::FpsPlayer* p = player_links::kit_player()) p->show_crosshair(true);
   if (InputControl* in = input()) in->mouseWheel = kWheelStep;
   can_Switch = false;
   stamp(Button::Switch);
@@ -182,7 +182,7 @@ void UI_Controller::clear_pulses() {
   if (!can_Switch && seen(Button::Switch)) in->mouseWheel = 0.0f;
   if (!can_pick && seen(Button::Pick)) {
     in->useHold = false;
-    Player_Links::show(ref_pickUP_btn, false);
+    player_links::show(ref_pickUP_btn, false);
   }
   if (!can_Fire && seen(Button::Fire)) in->fireHold = in->firePress = false;
   if (!can_Zoom && seen(Button::Zoom)) in->zoomHold = in->zoomPress = false;
@@ -190,18 +190,18 @@ void UI_Controller::clear_pulses() {
   if (!change_Player && seen(Button::ChangeView)) in->toggleCameraDown = false;
 }
 
-void UI_Controller::show_pick_up(bool usable) { Player_Links::show(ref_pickUP_btn, usable); }
+void UI_Controller::show_pick_up(bool usable) { player_links::show(ref_pickUP_btn, usable); }
 
 // ---- health bar
 
 void UI_Controller::damage_HealthBAR(float damge) {
-  Player_Links::show(ref_painObj, true);
+  player_links::show(ref_painObj, true);
   if (hf::ui::Image* bar = ref_Health.get()) PlayerHealth::of(*bar).hurt(damge);
   // A burst of hits is not reset: the splash goes 2 s after the first hit of the burst.
   invoke("DeActive_Damage_Splash", kSplashSeconds);
 }
 
-void UI_Controller::DeActive_Damage_Splash() { Player_Links::show(ref_painObj, false); }
+void UI_Controller::DeActive_Damage_Splash() { player_links::show(ref_painObj, false); }
 
 void UI_Controller::reset_HealthBAR() {
   if (hf::ui::Image* bar = ref_Health.get()) PlayerHealth::of(*bar).heal(default_heal_value);
@@ -209,7 +209,7 @@ void UI_Controller::reset_HealthBAR() {
 }
 
 void UI_Controller::consume_Health() {
-  const int32_t kits = GamePrefs().get_int(Pref_Keys::Madikit, Pref_Keys::MadikitInGameDefault);
+  const int32_t kits = GamePrefs().get_int(pref_keys::Madikit, pref_keys::MadikitInGameDefault);
   hf::ui::Image* bar = ref_Health.get();
   if (bar == nullptr) {
     spdlog::warn("{}: pain-killer pressed but ref_Health is not set; nothing used", object().path());
@@ -218,14 +218,14 @@ void UI_Controller::consume_Health() {
   const PlayerHealth& health = PlayerHealth::of(*bar);
   if (kits <= 0 || !(health.fill() < 1.0f)) return;
   reset_HealthBAR();
-  GamePrefs().set_int(Pref_Keys::Madikit, kits - 1);
+  GamePrefs().set_int(pref_keys::Madikit, kits - 1);
   update_Health();
   HF_TRACE("pain_killer", {{"kits_left", kits - 1}, {"fill", health.fill()}});
 }
 
 void UI_Controller::update_Health() {
   if (hf::ui::Text* label = ref_painKiller.get())
-    label->set_text(std::to_string(GamePrefs().get_int(Pref_Keys::Madikit, Pref_Keys::MadikitInGameDefault)));
+    label->set_text(std::to_string(GamePrefs().get_int(pref_keys::Madikit, pref_keys::MadikitInGameDefault)));
 }
 
 void UI_Controller::ref_remaimaningBullets(float total_Ammos, float bullets_Left) {
@@ -235,7 +235,7 @@ void UI_Controller::ref_remaimaningBullets(float total_Ammos, float bullets_Left
 // ---- delayed panel buttons
 
 void UI_Controller::ButtonClicked(std::string name) {
-  Player_Links::button_sound();
+  player_links::button_sound();
   start_routine(butttonClick(std::move(name)));
 }
 

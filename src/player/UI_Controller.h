@@ -100,8 +100,8 @@ class UI_Controller : public hf::Component {
   std::array<uint64_t, kButtons> pressed_at_{};
 };
 
-namespace Player_Links {
+namespace player_links {
 /// The on-screen buttons registered in Game_Controls, or null. Declared with the buttons rather
 /// than with the other links, which the buttons themselves use.
 UI_Controller* ui_controller();
-}  // namespace Player_Links
+}  // namespace player_links

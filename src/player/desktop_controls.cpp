@@ -11,7 +11,7 @@
 #include "player/player_links.h"
 #include "play/UIController.h"
 
-namespace Desktop_Controls {
+namespace desktop_controls {
 
 namespace {
 template <size_t N>
@@ -36,7 +36,7 @@ bool kit_zoomed(const InputControl& state) {
 }  // namespace
 
 bool shooter_in_play() {
-  const InputControl* state = Player_Links::input_control();
+  const InputControl* state = player_links::input_control();
   if (state == nullptr || !state->active_and_enabled()) return false;
   const hf::FpsPlayer* p = state->player();
   if (p == nullptr || p->restarting || p->dead() || !p->active_and_enabled()) return false;
@@ -66,7 +66,7 @@ void apply(InputControl& state, hf::Input& in) {
   if (d.reload_pulse) state.reloadPress = false;
   d.wheel_pulse = d.prev_pulse = d.reload_pulse = false;
 
-  if (UI_Controller* ui = Player_Links::ui_controller()) {
+  if (UI_Controller* ui = player_links::ui_controller()) {
     // The zoom press made when the key was let go has been read by the kit: it ends now.
     if (d.zoom_out_pending) ui->release(UI_Controller::Button::Zoom);
     d.zoom_out_pending = false;
@@ -130,4 +130,4 @@ void apply(InputControl& state, hf::Input& in) {
   }
 }
 
-}  // namespace Desktop_Controls
+}  // namespace desktop_controls

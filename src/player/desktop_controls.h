@@ -33,7 +33,7 @@ class Input;
 }
 class InputControl;
 
-namespace Desktop_Controls {
+namespace desktop_controls {
 
 struct KeyButton {
   std::string_view key;
@@ -75,4 +75,4 @@ bool mouse_over_widget(const hf::Input& in, const hf::SceneObject* aim);
 /// the pointer so that every mouse motion looks.
 bool shooter_in_play();
 
-}  // namespace Desktop_Controls
+}  // namespace desktop_controls

@@ -20,7 +20,7 @@
 #include "player/player_links.h"
 #include "player/UI_Controller.h"
 
-namespace Player_Kit_Hooks {
+namespace player_kit_hooks {
 
 namespace {
 // Positions 0 and 1 are the starting rifle and sniper (store/weapon_table.h): the store never
@@ -35,7 +35,7 @@ constexpr int32_t kDriving = 1;
 }  // namespace
 
 bool weapon_available(int position, bool kit_setting) {
-  if (GamePrefs().get_int(Pref_Keys::WeaponSubItem(position), 0) == 1) return true;
+  if (GamePrefs().get_int(pref_keys::WeaponSubItem(position), 0) == 1) return true;
   return position < kAlwaysKeptPositions ? kit_setting : false;
 }
 
@@ -49,12 +49,12 @@ int first_weapon() {
 }
 
 void pedal_pressed() {
-  if (GamePrefs().get_int(Pref_Keys::resetstate, 0) != 1) return;
+  if (GamePrefs().get_int(pref_keys::resetstate, 0) != 1) return;
   GPButtonsHandler* gp = Game_Controller::Instance().ref_gpButtonsHandler.get();
   if (gp == nullptr) return;
   if (hf::SceneObject* car = gp->PlayerCar.get())
     if (hf::Rigidbody* rb = car->get_component<hf::Rigidbody>()) rb->set_kinematic(false);
-  GamePrefs().set_int(Pref_Keys::resetstate, 0);
+  GamePrefs().set_int(pref_keys::resetstate, 0);
   HF_TRACE("car_released", {});
 }
 
@@ -98,13 +98,13 @@ void install() {
     Game_Controller::Instance().ref_FPS_Player = hf::Ref<hf::Component>(&p);
   };
   fps.damage = [](float damage) {
-    if (UI_Controller* ui = Player_Links::ui_controller()) ui->damage_HealthBAR(damage);
+    if (UI_Controller* ui = player_links::ui_controller()) ui->damage_HealthBAR(damage);
   };
   fps.ammo = [](float total, float left) {
-    if (UI_Controller* ui = Player_Links::ui_controller()) ui->ref_remaimaningBullets(total, left);
+    if (UI_Controller* ui = player_links::ui_controller()) ui->ref_remaimaningBullets(total, left);
   };
   fps.use_reticle = [](bool usable) {
-    if (UI_Controller* ui = Player_Links::ui_controller()) ui->show_pick_up(usable);
+    if (UI_Controller* ui = player_links::ui_controller()) ui->show_pick_up(usable);
   };
   fps.character_hit = character_hit;
   fps.field_of_view = [](hf::FpsPlayer& p, float fov) {
@@ -113,7 +113,7 @@ void install() {
   };
   fps.weapon_available = weapon_available;
   // The settings' "Sound" switch: 0 or nothing stored is on.
-  fps.effects_on = [] { return GamePrefs().get_int(Pref_Keys::SoundValue, 0) == 0; };
+  fps.effects_on = [] { return GamePrefs().get_int(pref_keys::SoundValue, 0) == 0; };
   fps.first_weapon = first_weapon;
 
   hf::CarHooks& car = hf::car_hooks();
@@ -127,4 +127,4 @@ void install() {
   hf::minimap_hooks().choose_target = [](const hf::Minimap&) { return minimap_target(); };
 }
 
-}  // namespace Player_Kit_Hooks
+}  // namespace player_kit_hooks

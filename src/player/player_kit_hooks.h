@@ -11,7 +11,7 @@
 
 class GPButtonsHandler;
 
-namespace Player_Kit_Hooks {
+namespace player_kit_hooks {
 
 void install();
 
@@ -25,4 +25,4 @@ void pedal_pressed();
 /// mode switcher.
 std::optional<int> minimap_target();
 
-}  // namespace Player_Kit_Hooks
+}  // namespace player_kit_hooks

@@ -8,7 +8,7 @@
 #include "play/Sound_Controller.h"
 #include "player/InputControl.h"
 
-namespace Player_Links {
+namespace player_links {
 
 void show(const hf::ObjectRef& object, bool is_shown) {
   if (hf::SceneObject* o = object.get()) o->set_active(is_shown);
@@ -55,4 +55,4 @@ void button_sound() {
   if (Sound_Controller* s = Game_Controller::Instance().ref_soundController.get()) s->_BtnSound();
 }
 
-}  // namespace Player_Links
+}  // namespace player_links

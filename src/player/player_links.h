@@ -14,7 +14,7 @@ class Camera;
 
 class InputControl;
 
-namespace Player_Links {
+namespace player_links {
 
 /// Activates or deactivates an object that the scene may have left unset.
 void show(const hf::ObjectRef& object, bool shown);
@@ -32,11 +32,11 @@ bool sound_on(const hf::ObjectRef& object);
 
 /// The shooter kit's player registered in the hub, or null.
 hf::FpsPlayer* kit_player();
-/// The input component registered in Game_Controls, or null. (Player_Links::ui_controller is
+/// The input component registered in Game_Controls, or null. (player_links::ui_controller is
 /// declared in UI_Controller.h: the buttons use these links.)
 InputControl* input_control();
 
 /// Plays the button click of the sound manager, when there is one.
 void button_sound();
 
-}  // namespace Player_Links
+}  // namespace player_links

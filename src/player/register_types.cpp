@@ -37,6 +37,6 @@ void register_player_types(hf::TypeRegistry& registry) {
   registry.add<Flying_Handling>("Flying_Handling");
   registry.add<Joystic_Controller>("Joystic_Controller");
   // The kits call into these types through their hook tables, so they go in with them.
-  Player_Kit_Hooks::install();
-  InputControl::desktop_mapping = &Desktop_Controls::apply;
+  player_kit_hooks::install();
+  InputControl::desktop_mapping = &desktop_controls::apply;
 }

@@ -6,5 +6,5 @@ class TypeRegistry;
 }
 
 /// Adds these component types, after those of the libraries they are built on, and connects
-/// the shooter, car and minimap kits to them (Player_Kit_Hooks).
+/// the shooter, car and minimap kits to them (player_kit_hooks::).
 void register_player_types(hf::TypeRegistry& registry);

@@ -13,7 +13,7 @@
 #include "platform/world/collider.h"
 #include "platform/world/world.h"
 
-namespace Touch_Cameras {
+namespace touch_cameras {
 
 namespace {
 // The arcsine comes out in radians; this is the factor the twist divides it by.
@@ -84,7 +84,7 @@ glm::vec2 clamp_look(glm::vec2 rotation, glm::vec2 delta, glm::vec2 x_limits, gl
           std::clamp(rotation.y + delta.y, y_limits.x, y_limits.y)};
 }
 
-}  // namespace Touch_Cameras
+}  // namespace touch_cameras
 
 namespace {
 void set_look(hf::Transform& t, float rotation_x, float rotation_y) {
@@ -95,7 +95,7 @@ void set_look(hf::Transform& t, float rotation_x, float rotation_y) {
 // within its limits, and points its object that way.
 template <class Look>
 void turn(Look& look, glm::vec2 direction) {
-  const glm::vec2 r = Touch_Cameras::clamp_look({look.rotationX, look.rotationY},
+  const glm::vec2 r = touch_cameras::clamp_look({look.rotationX, look.rotationY},
                                                 {direction.x * look.sensitivityX, direction.y * look.sensitivityY},
                                                 {look.minimumX, look.maximumX}, {look.minimumY, look.maximumY});
   look.rotationX = r.x;
@@ -124,13 +124,13 @@ void TouchCamera::on_frame() {
     if (count == fingers.size()) break;
     fingers[count++] = t.position;
   }
-  Touch_Cameras::OrthoView view;
+  touch_cameras::OrthoView view;
   view.position = transform().position();
   view.local_rotation = transform().local_rotation();
   if (const hf::Transform* parent = transform().parent()) view.parent_rotation = parent->rotation();
   view.ortho_size = cam->ortho_size;
   view.pixel_size = glm::vec2(std::max(in->screen_width(), 1), std::max(in->screen_height(), 1));
-  Touch_Cameras::touch_camera_step(memory, std::span<const glm::vec2>(fingers.data(), count), view);
+  touch_cameras::touch_camera_step(memory, std::span<const glm::vec2>(fingers.data(), count), view);
   transform().set_position(view.position);
   transform().set_local_rotation(view.local_rotation);
   cam->ortho_size = view.ortho_size;

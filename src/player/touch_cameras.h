@@ -23,7 +23,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/touch_area.h"
 
-namespace Touch_Cameras {
+namespace touch_cameras {
 
 /// What TouchCamera remembers between frames.
 struct PinchMemory {
@@ -56,11 +56,11 @@ float twist_degrees(glm::vec2 old_vector, float old_distance, glm::vec2 vector, 
 /// rotationY) after turning by `delta` degrees.
 glm::vec2 clamp_look(glm::vec2 rotation, glm::vec2 delta, glm::vec2 x_limits, glm::vec2 y_limits);
 
-}  // namespace Touch_Cameras
+}  // namespace touch_cameras
 
 class TouchCamera : public hf::Component {
  public:
-  Touch_Cameras::PinchMemory memory;
+  touch_cameras::PinchMemory memory;
 
   static void reflect(hf::Reflect<TouchCamera>&) {}
 

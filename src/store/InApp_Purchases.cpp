@@ -21,12 +21,12 @@ void InApp_Purchases::reflect(hf::Reflect<InApp_Purchases>& r) {
 }
 
 void InApp_Purchases::on_enabled() {
-  Menu_Helpers::set_active(unavailable_message, false);
+  menu_helpers::set_active(unavailable_message, false);
   SetDefaultValues();
 }
 
 void InApp_Purchases::SetDefaultValues() {
-  const Store_Inventroy* store = Menu_Helpers::store_inventory();
+  const Store_Inventroy* store = menu_helpers::store_inventory();
   const size_t packs = store != nullptr ? store->ref_IAP_Data.size() : 0;
   if (packs < ref_IAP_Data.size())
     spdlog::error(
@@ -34,7 +34,7 @@ void InApp_Purchases::SetDefaultValues() {
         object().path(), ref_IAP_Data.size(), packs);
   for (size_t i = 0; i < ref_IAP_Data.size(); ++i) {
     const ref_IAP_Meta& row = ref_IAP_Data[i];
-    Menu_Helpers::show_name(row.Product_Price.get(), kRewardText);
+    menu_helpers::show_name(row.Product_Price.get(), kRewardText);
     if (hf::ui::Text* t = row.Product_Quantity.get(); t != nullptr && i < packs)
       t->set_text(std::to_string(store->ref_IAP_Data[i].Product_Quantity));
   }
@@ -60,7 +60,7 @@ void InApp_Purchases::video_unavailable() {
   hf::ui::Text* text = message->get_component<hf::ui::Text>();
   if (text == nullptr && !message->transform().children().empty())
     text = message->transform().children().front()->object().get_component<hf::ui::Text>();
-  Menu_Helpers::show_name(text, why);
+  menu_helpers::show_name(text, why);
   message->set_active(true);
   HF_TRACE("video_unavailable", {{"message", why}});
   start_routine(hide_message(++message_serial_));
@@ -68,21 +68,21 @@ void InApp_Purchases::video_unavailable() {
 
 hf::Routine InApp_Purchases::hide_message(int32_t serial) {
   co_await hf::wait_seconds(kMessageSeconds);
-  if (serial == message_serial_) Menu_Helpers::set_active(unavailable_message, false);
+  if (serial == message_serial_) menu_helpers::set_active(unavailable_message, false);
 }
 
 void InApp_Purchases::ItemClick(int32_t Product_Id) { start_routine(grant(Product_Id)); }
 
 hf::Routine InApp_Purchases::grant(int32_t product_id) {
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   co_await hf::wait_seconds(kGrantDelay);
-  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  Store_Inventroy* store = menu_helpers::store_inventory();
   if (store == nullptr) {
     spdlog::error("{} (InApp_Purchases): no store inventory; pack {} is not paid", object().path(), product_id);
     co_return;
   }
   // The amount is read now, not at the tap: the pack pays what it is worth when it pays.
-  if (!Menu_Helpers::check_index(*this, "the store inventory's ref_IAP_Data", product_id, store->ref_IAP_Data.size()))
+  if (!menu_helpers::check_index(*this, "the store inventory's ref_IAP_Data", product_id, store->ref_IAP_Data.size()))
     co_return;
   const int32_t gold = store->ref_IAP_Data[static_cast<size_t>(product_id)].Product_Quantity;
   store->Set_Total_Gold(gold);

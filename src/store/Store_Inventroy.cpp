@@ -72,9 +72,9 @@ void Store_Inventroy::fill_weapons() {
 }
 
 void Store_Inventroy::on_first_run() {
-  if (prefs().get_int(Pref_Keys::First_Time, 0) == 0) {
+  if (prefs().get_int(pref_keys::First_Time, 0) == 0) {
     Set_Madikit(1);
-    prefs().set_int(Pref_Keys::First_Time, 1);
+    prefs().set_int(pref_keys::First_Time, 1);
   }
   Game_Controller::Instance().ref_Store_Inventory = hf::Ref<Store_Inventroy>(this);
   UpdateUI();
@@ -100,22 +100,22 @@ void Store_Inventroy::add_positive(const char* key, int32_t amount) {
   UpdateUI();
 }
 
-int32_t Store_Inventroy::Get_Total_Gold() const { return prefs().get_int(Pref_Keys::Gold, 0); }
-void Store_Inventroy::Set_Total_Gold(int32_t GoldValue) { add_positive(Pref_Keys::Gold, GoldValue); }
+int32_t Store_Inventroy::Get_Total_Gold() const { return prefs().get_int(pref_keys::Gold, 0); }
+void Store_Inventroy::Set_Total_Gold(int32_t GoldValue) { add_positive(pref_keys::Gold, GoldValue); }
 
 void Store_Inventroy::Consume_Total_Gold(int32_t GoldValue) {
-  if (GoldValue > 0) prefs().set_int(Pref_Keys::Gold, Get_Total_Gold() - GoldValue);
+  if (GoldValue > 0) prefs().set_int(pref_keys::Gold, Get_Total_Gold() - GoldValue);
   UpdateUI();
 }
 
-int32_t Store_Inventroy::Get_Total_Gems() const { return prefs().get_int(Pref_Keys::Gems, 0); }
-void Store_Inventroy::Set_Total_Gems(int32_t GemsValue) { add_positive(Pref_Keys::Gems, GemsValue); }
+int32_t Store_Inventroy::Get_Total_Gems() const { return prefs().get_int(pref_keys::Gems, 0); }
+void Store_Inventroy::Set_Total_Gems(int32_t GemsValue) { add_positive(pref_keys::Gems, GemsValue); }
 int32_t Store_Inventroy::Get_Madikit() const {
-  return prefs().get_int(Pref_Keys::Madikit, Pref_Keys::MadikitStoreDefault);
+  return prefs().get_int(pref_keys::Madikit, pref_keys::MadikitStoreDefault);
 }
-void Store_Inventroy::Set_Madikit(int32_t value) { add_positive(Pref_Keys::Madikit, value); }
-int32_t Store_Inventroy::Get_Armor() const { return prefs().get_int(Pref_Keys::Armor, 0); }
-void Store_Inventroy::Set_Armor(int32_t value) { add_positive(Pref_Keys::Armor, value); }
+void Store_Inventroy::Set_Madikit(int32_t value) { add_positive(pref_keys::Madikit, value); }
+int32_t Store_Inventroy::Get_Armor() const { return prefs().get_int(pref_keys::Armor, 0); }
+void Store_Inventroy::Set_Armor(int32_t value) { add_positive(pref_keys::Armor, value); }
 
 void Store_Inventroy::Set_Inventory(const std::string& key, int32_t quantity) {
   prefs().set_int(key, prefs().get_int(key, 0) + quantity);
@@ -124,8 +124,8 @@ void Store_Inventroy::Set_Inventory(const std::string& key, int32_t quantity) {
 
 bool Store_Inventroy::isValidPurchase(int32_t price) const { return price <= Get_Total_Gold(); }
 
-void Store_Inventroy::Set_WeaponsList(int32_t c_Index) { prefs().set_int(Pref_Keys::WeaponSubItem(c_Index), kOwned); }
-int32_t Store_Inventroy::Get_Weapon_Status(int32_t i) const { return prefs().get_int(Pref_Keys::WeaponSubItem(i), 0); }
+void Store_Inventroy::Set_WeaponsList(int32_t c_Index) { prefs().set_int(pref_keys::WeaponSubItem(c_Index), kOwned); }
+int32_t Store_Inventroy::Get_Weapon_Status(int32_t i) const { return prefs().get_int(pref_keys::WeaponSubItem(i), 0); }
 bool Store_Inventroy::Is_Weapons_Already_Purchased(int32_t c_Index) const { return Get_Weapon_Status(c_Index) != 0; }
 void Store_Inventroy::unlockWeapon(const std::string& unlockedWeaponString) {
   prefs().set_int(unlockedWeaponString, kOwned);
@@ -145,11 +145,11 @@ void Store_Inventroy::sell_weapon(int32_t index, int32_t price) {
 }
 
 const Store_Inventroy::Inventory_subTypes* Store_Inventroy::weapon_item(int32_t index) const {
-  if (!Menu_Helpers::check_index(*this, "ref_Inventory_Types (the weapons category)", kWeaponsCategory,
+  if (!menu_helpers::check_index(*this, "ref_Inventory_Types (the weapons category)", kWeaponsCategory,
                                  ref_Inventory_Types.size()))
     return nullptr;
   const auto& weapons = ref_Inventory_Types[static_cast<size_t>(kWeaponsCategory)].ref_Inventory_Sub_Types;
-  if (!Menu_Helpers::check_index(*this, "the weapons category's items", index, weapons.size())) return nullptr;
+  if (!menu_helpers::check_index(*this, "the weapons category's items", index, weapons.size())) return nullptr;
   return &weapons[static_cast<size_t>(index)];
 }
 
@@ -159,9 +159,9 @@ bool Store_Inventroy::weapon_owned(int32_t index) const {
 }
 
 void Store_Inventroy::ItemClicked(int32_t Parent_Index, int32_t Child_Index) {
-  if (!Menu_Helpers::check_index(*this, "ref_Inventory_Types", Parent_Index, ref_Inventory_Types.size())) return;
+  if (!menu_helpers::check_index(*this, "ref_Inventory_Types", Parent_Index, ref_Inventory_Types.size())) return;
   const Inventory_Types& category = ref_Inventory_Types[static_cast<size_t>(Parent_Index)];
-  if (!Menu_Helpers::check_index(*this, "ref_Inventory_Sub_Types of category " + category.inventory_name, Child_Index,
+  if (!menu_helpers::check_index(*this, "ref_Inventory_Sub_Types of category " + category.inventory_name, Child_Index,
                                  category.ref_Inventory_Sub_Types.size()))
     return;
   const Inventory_subTypes& item = category.ref_Inventory_Sub_Types[static_cast<size_t>(Child_Index)];

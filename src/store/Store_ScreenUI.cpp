@@ -43,13 +43,13 @@ void Store_ScreenUI::reflect(hf::Reflect<Store_ScreenUI>& r) {
 
 void Store_ScreenUI::show_tab(int32_t index, bool shown) {
   if (index < 0 || index >= static_cast<int32_t>(ref_Pannles.size())) return;
-  Menu_Helpers::set_active(ref_Pannles[static_cast<size_t>(index)], shown);
+  menu_helpers::set_active(ref_Pannles[static_cast<size_t>(index)], shown);
 }
 
 void Store_ScreenUI::on_enabled() {
-  Menu_Helpers::set_active(LoadingScreen, false);
-  Menu_Helpers::set_active(congrats_Dialouge_Btns, false);
-  Menu_Helpers::set_active(not_Enough_Cash_Dialouge_Btns, false);
+  menu_helpers::set_active(LoadingScreen, false);
+  menu_helpers::set_active(congrats_Dialouge_Btns, false);
+  menu_helpers::set_active(not_Enough_Cash_Dialouge_Btns, false);
   Game_Controller::Instance().ref_Store_ScreenUI = hf::Ref<Store_ScreenUI>(this);
   currentpannel = kOpeningCategory;
   previouspannel = kOtherCategory;
@@ -59,7 +59,7 @@ void Store_ScreenUI::on_enabled() {
   show_tab(kOpeningCategory, true);
 }
 
-void Store_ScreenUI::on_first_run() { Menu_Helpers::set_active(videoBtn, false); }
+void Store_ScreenUI::on_first_run() { menu_helpers::set_active(videoBtn, false); }
 
 void Store_ScreenUI::on_disabled() {
   // Leaving the store by the back key with the result dialogue up would leave the top bar
@@ -70,9 +70,9 @@ void Store_ScreenUI::on_disabled() {
 void Store_ScreenUI::ButtonClicked(int32_t ItemIndex) { start_routine(butttonClick(ItemIndex)); }
 
 hf::Routine Store_ScreenUI::butttonClick(int32_t index) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
-  if (!Menu_Helpers::check_index(*this, "ref_Pannles", index, ref_Pannles.size())) co_return;
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
+  if (!menu_helpers::check_index(*this, "ref_Pannles", index, ref_Pannles.size())) co_return;
   previouspannel = currentpannel;
   currentpannel = index;
   set_tab_interactable(ref_Btns, previouspannel, true);
@@ -84,9 +84,9 @@ hf::Routine Store_ScreenUI::butttonClick(int32_t index) {
 void Store_ScreenUI::SubItemClicked(int32_t Index) { start_routine(SubItemClick(Index)); }
 
 hf::Routine Store_ScreenUI::SubItemClick(int32_t index) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
-  if (Store_Inventroy* store = Menu_Helpers::store_inventory())
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
+  if (Store_Inventroy* store = menu_helpers::store_inventory())
     store->ItemClicked(currentpannel, index);
   else
     spdlog::error("{} (Store_ScreenUI): no store inventory; item {} cannot be bought", object().path(), index);
@@ -94,35 +94,35 @@ hf::Routine Store_ScreenUI::SubItemClick(int32_t index) {
 
 void Store_ScreenUI::popUP_Status(bool status) {
   if (Constants::isValidPurchase) {
-    Menu_Helpers::set_active(congrats_Dialouge_Btns, true);
-    Menu_Helpers::set_active(not_Enough_Cash_Dialouge_Btns, false);
+    menu_helpers::set_active(congrats_Dialouge_Btns, true);
+    menu_helpers::set_active(not_Enough_Cash_Dialouge_Btns, false);
   } else {
-    Menu_Helpers::set_active(not_Enough_Cash_Dialouge_Btns, true);
-    Menu_Helpers::set_active(videoBtn, false);
-    Menu_Helpers::set_active(congrats_Dialouge_Btns, false);
+    menu_helpers::set_active(not_Enough_Cash_Dialouge_Btns, true);
+    menu_helpers::set_active(videoBtn, false);
+    menu_helpers::set_active(congrats_Dialouge_Btns, false);
   }
-  Menu_Helpers::set_active(IsPurchaseSuccessDialouge, status);
+  menu_helpers::set_active(IsPurchaseSuccessDialouge, status);
   Constants::isDialougeScreen = status;
 }
 
 void Store_ScreenUI::BasicButtonClicked(std::string name) { start_routine(BaiscButtonClick(std::move(name))); }
 
 hf::Routine Store_ScreenUI::BaiscButtonClick(std::string name) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
   if (name == "Cancel") {
     popUP_Status(false);
     auto* browser = object().get_component<Store_Selection_Handler>();
     if (browser != nullptr && browser->isweaponactive) browser->Basic_Store_Settings();
   } else if (name == "Store") {
     popUP_Status(false);
-    Menu_Helpers::show_screen(*this, kFreeCoinsScreen);
+    menu_helpers::show_screen(*this, kFreeCoinsScreen);
   } else if (name == "Video") {
-    Menu_Helpers::set_active(Video_Dialouge, true);
+    menu_helpers::set_active(Video_Dialouge, true);
   }
 }
 
 void Store_ScreenUI::continueBtn() {
-  Menu_Helpers::button_sound();
-  Menu_Helpers::show_screen(*this, kVehicleScreen);
+  menu_helpers::button_sound();
+  menu_helpers::show_screen(*this, kVehicleScreen);
 }

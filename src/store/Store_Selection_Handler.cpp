@@ -109,7 +109,7 @@ void Store_Selection_Handler::colour_medikit(int32_t index, const glm::vec4& col
 }
 
 void Store_Selection_Handler::show_detail(const std::string& name, const std::string& sprite) {
-  Menu_Helpers::show_name(Object_name.get(), name);
+  menu_helpers::show_name(Object_name.get(), name);
   if (hf::ui::Image* image = Object_Image.get()) {
     image->set_sprite(sprite);
     fit_to_picture(*image);
@@ -130,9 +130,9 @@ void Store_Selection_Handler::on_created() {
 }
 
 void Store_Selection_Handler::on_first_run() {
-  Menu_Helpers::set_active(ref_buy_Popup, false);
-  Menu_Helpers::set_active(ref_fail_buy_Popup, false);
-  Menu_Helpers::set_active(ref_comp_buy_Popup, false);
+  menu_helpers::set_active(ref_buy_Popup, false);
+  menu_helpers::set_active(ref_fail_buy_Popup, false);
+  menu_helpers::set_active(ref_comp_buy_Popup, false);
 }
 
 void Store_Selection_Handler::on_enabled() {
@@ -143,22 +143,22 @@ void Store_Selection_Handler::on_enabled() {
 
 void Store_Selection_Handler::click_Weapon_Effect() {
   for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i)
-    colour_weapon(i, weapon_owned(i) ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
-  colour_weapon(temp_weapon_no, Menu_Helpers::kTileGrey);
+    colour_weapon(i, weapon_owned(i) ? menu_helpers::kTileWhite : menu_helpers::kTileBlack);
+  colour_weapon(temp_weapon_no, menu_helpers::kTileGrey);
   show_statuses();
 }
 
 void Store_Selection_Handler::show_statuses() {
-  // The level starts with the chosen weapon when it is owned (Player_Kit_Hooks::first_weapon).
+  // The level starts with the chosen weapon when it is owned (player_kit_hooks::first_weapon).
   const int32_t chosen = Game_Controller::Instance().active_weapon_no - 1;
   for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i) {
     const weapons_Details& w = ref_weapons_Details[static_cast<size_t>(i)];
     const bool owned = weapon_owned(i);
-    Menu_Helpers::set_active(w.ref_price_tag, !owned);
+    menu_helpers::set_active(w.ref_price_tag, !owned);
     hf::ui::Text* status = w.ref_status.get();
     if (status == nullptr) continue;
     if (owned)
-      Menu_Helpers::show_name(status, i == chosen ? "equipped" : "owned");
+      menu_helpers::show_name(status, i == chosen ? "equipped" : "owned");
     else
       status->set_text(std::to_string(w.ref_price));
   }
@@ -178,7 +178,7 @@ void Store_Selection_Handler::show_stats(int32_t weapon_no) {
     hf::ui::Text* value = ref_stat_values[i].get();
     if (value == nullptr) continue;
     if (*formats[i] != '\0')
-      Menu_Helpers::show_name(value, formats[i], figures[i]);
+      menu_helpers::show_name(value, formats[i], figures[i]);
     else
       value->set_text(figures[i]);
   }
@@ -188,55 +188,55 @@ void Store_Selection_Handler::Clicks_Handler(std::string Btn_name) {
   if (Btn_name == "Weapon") {
     isweaponactive = true;
     Basic_Store_Settings();
-    Menu_Helpers::set_active(Continue_Btn, true);
+    menu_helpers::set_active(Continue_Btn, true);
     Click_weapon(0);
     if (hf::ui::Image* image = Object_Image.get()) fit_to_picture(*image);
-    Menu_Helpers::set_active(Buy_Objects, false);
-    Menu_Helpers::set_active(ref_stats, true);
+    menu_helpers::set_active(Buy_Objects, false);
+    menu_helpers::set_active(ref_stats, true);
   } else if (Btn_name == "Medikit") {
     isweaponactive = false;
-    Menu_Helpers::set_active(ref_stats, false);
+    menu_helpers::set_active(ref_stats, false);
     click_Medikit(0);
-    Menu_Helpers::set_active(Buy_Objects, true);
-    Menu_Helpers::set_active(Continue_Btn, false);
+    menu_helpers::set_active(Buy_Objects, true);
+    menu_helpers::set_active(Continue_Btn, false);
   }
 }
 
 void Store_Selection_Handler::Click_weapon(int32_t weapon_no) {
-  if (!Menu_Helpers::check_index(*this, "ref_weapons_Details", weapon_no, ref_weapons_Details.size())) return;
-  Menu_Helpers::button_sound();
+  if (!menu_helpers::check_index(*this, "ref_weapons_Details", weapon_no, ref_weapons_Details.size())) return;
+  menu_helpers::button_sound();
   const weapons_Details& weapon = ref_weapons_Details[static_cast<size_t>(weapon_no)];
   Game_Controller::Instance().active_weapon_no = weapon_no + 1;
   show_detail(weapon.ref_weapon_name, weapon.ref_weapon_sprite);
   show_stats(weapon_no);
   temp_weapon_no = weapon.ref_weapon_id;
   if (weapon_owned(weapon_no)) {
-    colour_weapon(weapon_no, Menu_Helpers::kTileWhite);
-    Menu_Helpers::set_active(Continue_Btn, play_flow());
-    Menu_Helpers::set_active(Buy_Objects, false);
+    colour_weapon(weapon_no, menu_helpers::kTileWhite);
+    menu_helpers::set_active(Continue_Btn, play_flow());
+    menu_helpers::set_active(Buy_Objects, false);
   } else {
-    Menu_Helpers::set_active(Continue_Btn, false);
-    colour_weapon(weapon_no, Menu_Helpers::kTileBlack);
+    menu_helpers::set_active(Continue_Btn, false);
+    colour_weapon(weapon_no, menu_helpers::kTileBlack);
     const Store_Inventroy* store = ref_store_Setting.get();
     const auto* item = store != nullptr ? store->weapon_item(weapon_no) : nullptr;
     if (hf::ui::Text* price = object_price.get(); price != nullptr && item != nullptr)
       price->set_text(std::to_string(item->price));
-    Menu_Helpers::set_active(Buy_Objects, true);
+    menu_helpers::set_active(Buy_Objects, true);
   }
   click_Weapon_Effect();
 }
 
 void Store_Selection_Handler::click_Medikit(int32_t medikitno) {
-  if (!Menu_Helpers::check_index(*this, "ref_Medikit_Details", medikitno, ref_Medikit_Details.size())) return;
-  Menu_Helpers::button_sound();
+  if (!menu_helpers::check_index(*this, "ref_Medikit_Details", medikitno, ref_Medikit_Details.size())) return;
+  menu_helpers::button_sound();
   const Medikit_Details& kit = ref_Medikit_Details[static_cast<size_t>(medikitno)];
   show_detail(kit.ref_medikit_name, kit.ref_medikit_sprite);
   temp_medikit_no = kit.ref_medikit_id;
   if (hf::ui::Text* price = object_price.get()) price->set_text(std::to_string(kit.ref_medikit_price));
   previous_medikit = current_medikit;
-  colour_medikit(previous_medikit, Menu_Helpers::kTileWhite);
+  colour_medikit(previous_medikit, menu_helpers::kTileWhite);
   current_medikit = medikitno;
-  colour_medikit(current_medikit, Menu_Helpers::kTileGrey);
+  colour_medikit(current_medikit, menu_helpers::kTileGrey);
 }
 
 StoreItemBuyer* Store_Selection_Handler::item_buyer() const {
@@ -246,7 +246,7 @@ StoreItemBuyer* Store_Selection_Handler::item_buyer() const {
 }
 
 void Store_Selection_Handler::Buy_Click() {
-  Menu_Helpers::button_sound();
+  menu_helpers::button_sound();
   if (!isweaponactive) {
     // The medikits are bought from the category the store screen shows, like its own tiles.
     if (StoreItemBuyer* screen = item_buyer())
@@ -256,7 +256,7 @@ void Store_Selection_Handler::Buy_Click() {
                     object().path());
     return;
   }
-  if (!Menu_Helpers::check_index(*this, "ref_weapons_Details (by ref_weapon_id)", temp_weapon_no,
+  if (!menu_helpers::check_index(*this, "ref_weapons_Details (by ref_weapon_id)", temp_weapon_no,
                                  ref_weapons_Details.size()))
     return;
   Store_Inventroy* store = ref_store_Setting.get();
@@ -270,29 +270,29 @@ void Store_Selection_Handler::Buy_Click() {
     store->sell_weapon(temp_weapon_no, price);
     HF_TRACE("weapon_bought", {{"weapon", temp_weapon_no}, {"price", price}});
   }
-  Menu_Helpers::set_active(ref_buy_Popup, true);
-  Menu_Helpers::set_active(ref_comp_buy_Popup, bought);
-  Menu_Helpers::set_active(ref_fail_buy_Popup, !bought);
+  menu_helpers::set_active(ref_buy_Popup, true);
+  menu_helpers::set_active(ref_comp_buy_Popup, bought);
+  menu_helpers::set_active(ref_fail_buy_Popup, !bought);
 }
 
 void Store_Selection_Handler::Close_Buy_Popup() {
-  Menu_Helpers::set_active(ref_buy_Popup, false);
-  Menu_Helpers::set_active(ref_comp_buy_Popup, false);
-  Menu_Helpers::set_active(ref_fail_buy_Popup, false);
+  menu_helpers::set_active(ref_buy_Popup, false);
+  menu_helpers::set_active(ref_comp_buy_Popup, false);
+  menu_helpers::set_active(ref_fail_buy_Popup, false);
   Click_weapon(temp_weapon_no);
 }
 
 void Store_Selection_Handler::Basic_Store_Settings() {
   for (int32_t i = 0; i < static_cast<int32_t>(ref_weapons_Details.size()); ++i) {
     const bool owned = weapon_owned(i);
-    colour_weapon(i, owned ? Menu_Helpers::kTileWhite : Menu_Helpers::kTileBlack);
-    Menu_Helpers::set_active(Continue_Btn, owned);
+    colour_weapon(i, owned ? menu_helpers::kTileWhite : menu_helpers::kTileBlack);
+    menu_helpers::set_active(Continue_Btn, owned);
   }
   if (weapon_owned(temp_weapon_no)) {
-    Menu_Helpers::set_active(Buy_Objects, false);
-    Menu_Helpers::set_active(Continue_Btn, true);
+    menu_helpers::set_active(Buy_Objects, false);
+    menu_helpers::set_active(Continue_Btn, true);
   }
   click_Weapon_Effect();
-  colour_medikit(previous_medikit, Menu_Helpers::kTileWhite);
-  colour_medikit(current_medikit, Menu_Helpers::kTileGrey);
+  colour_medikit(previous_medikit, menu_helpers::kTileWhite);
+  colour_medikit(current_medikit, menu_helpers::kTileGrey);
 }

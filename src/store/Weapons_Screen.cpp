@@ -30,11 +30,11 @@ void Weapons_Screen::reflect(hf::Reflect<Weapons_Screen>& r) {
 void Weapons_Screen::ButtonClicked(int32_t gunClick) { start_routine(butttonClick(gunClick)); }
 
 hf::Routine Weapons_Screen::butttonClick(int32_t gunClick) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
-  if (!Menu_Helpers::check_index(*this, "ref_Weapons_Meta", gunClick, ref_Weapons_Meta.size())) co_return;
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
+  if (!menu_helpers::check_index(*this, "ref_Weapons_Meta", gunClick, ref_Weapons_Meta.size())) co_return;
   const Weapons_Meta& weapon = ref_Weapons_Meta[static_cast<size_t>(gunClick)];
-  Store_Inventroy* store = Menu_Helpers::store_inventory();
+  Store_Inventroy* store = menu_helpers::store_inventory();
   if (store == nullptr) {
     spdlog::error("{} (Weapons_Screen): no store inventory; weapon {} cannot be bought", object().path(), gunClick);
     co_return;
@@ -55,27 +55,27 @@ hf::Routine Weapons_Screen::butttonClick(int32_t gunClick) {
 }
 
 void Weapons_Screen::show_dialogue(const char* heading, const char* description) {
-  Menu_Helpers::show_name(DialougeHeadingText.get(), heading);
-  Menu_Helpers::show_name(DialougeDescriptionText.get(), description);
-  Menu_Helpers::set_active(IsPurchaseSuccesDialouge, true);
+  menu_helpers::show_name(DialougeHeadingText.get(), heading);
+  menu_helpers::show_name(DialougeDescriptionText.get(), description);
+  menu_helpers::set_active(IsPurchaseSuccesDialouge, true);
 }
 
 void Weapons_Screen::BasicButtonClicked(int32_t gunClick) { start_routine(BasicButtonClick(gunClick)); }
 
 hf::Routine Weapons_Screen::BasicButtonClick(int32_t) {
-  Menu_Helpers::button_sound();
-  co_await hf::wait_seconds(Menu_Helpers::kButtonActDelay);
+  menu_helpers::button_sound();
+  co_await hf::wait_seconds(menu_helpers::kButtonActDelay);
 }
 
 void Weapons_Screen::Set_Weapons(int32_t id) {
-  GamePrefs().set_int(Pref_Keys::WeaponsId, id);
+  GamePrefs().set_int(pref_keys::WeaponsId, id);
   // What the level hands over first, as the store's choice does: the weapon's position + 1.
   Game_Controller::Instance().active_weapon_no = id + 1;
 }
 
 void Weapons_Screen::close_dialogue() {
-  Menu_Helpers::button_sound();
-  Menu_Helpers::set_active(IsPurchaseSuccesDialouge, false);
+  menu_helpers::button_sound();
+  menu_helpers::set_active(IsPurchaseSuccesDialouge, false);
 }
 
-int32_t Weapons_Screen::Get_Weapons() const { return GamePrefs().get_int(Pref_Keys::WeaponsId, 0); }
+int32_t Weapons_Screen::Get_Weapons() const { return GamePrefs().get_int(pref_keys::WeaponsId, 0); }

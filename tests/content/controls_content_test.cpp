@@ -77,7 +77,7 @@ class ShippedControls : public ContentTest {
   float turned(const char* path, glm::quat before) {
     return glm::degrees(glm::angle(glm::normalize(glm::inverse(before) * rotation(path))));
   }
-  FpsPlayer& shooter() { return *Player_Links::kit_player(); }
+  FpsPlayer& shooter() { return *player_links::kit_player(); }
   GPButtonsHandler& modes() { return *hub().ref_gpButtonsHandler.get(); }
   /// Turns the shooter to look at `point`, as a player's mouse would end up.
   void look_at(glm::vec3 point) {
@@ -136,7 +136,7 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
     const Json change = traced("position").back();
     EXPECT_EQ(change.at("mode"), "on_foot");
     EXPECT_FALSE(change.contains("vehicle"));
-    EXPECT_TRUE(Desktop_Controls::shooter_in_play()) << "a desktop frontend now captures the pointer";
+    EXPECT_TRUE(desktop_controls::shooter_in_play()) << "a desktop frontend now captures the pointer";
   }
   {
     SCOPED_TRACE("the pad's right stick turns the view, its right trigger fires");
@@ -176,7 +176,7 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
 
     key("Escape");
     ASSERT_TRUE(engine().find_path("HUD/PausePanel")->active_in_hierarchy());
-    EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "the pointer is let go on the pause panel";
+    EXPECT_FALSE(desktop_controls::shooter_in_play()) << "the pointer is let go on the pause panel";
     EXPECT_EQ(screen_camera(), "MapView") << "paused, the level is seen from above";
     const glm::vec3 map_at = engine().find_path("HUD/PausePanel/MapView")->transform().position();
     drag({1100, 650}, {-300, 0});
@@ -184,9 +184,9 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
     EXPECT_GT(glm::distance(map_at, map_now), 10.0f) << "a finger drags the map along";
     EXPECT_NEAR(map_now.y, map_at.y, 1e-3f) << "over the ground, not into it";
     auto& slider = *engine().find_path("HUD/PausePanel/Box/Sensitivity")->get_component<ui::Slider>();
-    EXPECT_FLOAT_EQ(slider.value(), Pref_Keys::Rotation_SensitivityDefault) << "it shows the stored setting";
+    EXPECT_FLOAT_EQ(slider.value(), pref_keys::Rotation_SensitivityDefault) << "it shows the stored setting";
     slider.set_value(1.0f);  // as a finger drags it
-    EXPECT_FLOAT_EQ(prefs().get_float(Pref_Keys::Rotation_Sensitivity), 1.0f) << "the change is stored at once";
+    EXPECT_FLOAT_EQ(prefs().get_float(pref_keys::Rotation_Sensitivity), 1.0f) << "the change is stored at once";
     ASSERT_TRUE(ui::click("HUD/PausePanel/Box/Resume").ok());
     for (int i = 0; i < 30 && engine().time_scale() == 0.0f; ++i) engine().step(kFrame);
     seconds(kFrame);

@@ -41,7 +41,7 @@ constexpr double kOut = 1.7;
 
 class ShippedHud : public ContentTest {
  protected:
-  ShippedHud() { prefs().set_string(Pref_Keys::setlanguage, "English"); }
+  ShippedHud() { prefs().set_string(pref_keys::setlanguage, "English"); }
 
   SceneObject* at(const std::string& path) {
     SceneObject* o = engine().find_path(path);
@@ -146,7 +146,7 @@ TEST_F(ShippedHud, TheGoalIsStatedFromTheLevelDataInThePlayersLanguage) {
   } cases[] = {{"French", 6, "Chassez 5 loups", "animal_wolf"}, {"English", 1, "Hunt 4 stags", "animal_stag"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    prefs().set_string(Pref_Keys::setlanguage, c.language);
+    prefs().set_string(pref_keys::setlanguage, c.language);
     start_level(1, c.level, 0);
     seconds(1.0);
     // Stated over the opening view, before the controls come.
@@ -163,7 +163,7 @@ TEST_F(ShippedHud, TheGoalIsStatedFromTheLevelDataInThePlayersLanguage) {
 }
 
 TEST_F(ShippedHud, AMedicalKitHealsAndBuysFifteenSecondsWhileTheBarIsDown) {
-  prefs().set_int(Pref_Keys::Madikit, 2);
+  prefs().set_int(pref_keys::Madikit, 2);
   play_level();
   hud()->damage_HealthBAR(30.0f);
   const double t0 = engine().time().time;
@@ -172,7 +172,7 @@ TEST_F(ShippedHud, AMedicalKitHealsAndBuysFifteenSecondsWhileTheBarIsDown) {
   frame();
   EXPECT_TRUE(active("HUD/Gameplay/AnimatedTime"));
   EXPECT_EQ(text("HUD/Gameplay/AnimatedTime"), "15");
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit, 0), 1);
+  EXPECT_EQ(prefs().get_int(pref_keys::Madikit, 0), 1);
   EXPECT_EQ(text("HUD/Gameplay/MedKits/Value"), "1");
   EXPECT_NEAR(hud()->health(), 0.95f, 1e-4f);
   seconds(1.1);
@@ -183,7 +183,7 @@ TEST_F(ShippedHud, AMedicalKitHealsAndBuysFifteenSecondsWhileTheBarIsDown) {
   seconds(1.1);
   ASSERT_TRUE(ui::click("HUD/Gameplay/Heal").ok());
   seconds(1.1);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit, 0), 0);
+  EXPECT_EQ(prefs().get_int(pref_keys::Madikit, 0), 0);
   EXPECT_FLOAT_EQ(hud()->health(), 1.0f);
   const double spent = engine().time().time - t0;
   EXPECT_NEAR(hud()->oxygen_Value, time_left - spent + 30.0, 0.05);

@@ -253,7 +253,7 @@ std::string title_sprite(Engine& engine) {
 }
 
 TEST_F(ContentTest, TheTitlePictureIsInThePlayersLanguage) {
-  prefs().set_string(Pref_Keys::setlanguage, "French");
+  prefs().set_string(pref_keys::setlanguage, "French");
   const SceneLoadResult loaded = engine().load_scene_now("Main_MenuS");
   ASSERT_TRUE(loaded.ok) << loaded.message();
   seconds(0.2);
@@ -266,7 +266,7 @@ TEST_F(ContentTest, TheTitlePictureIsInThePlayersLanguage) {
   ASSERT_TRUE(ui::click("MenuCanvas/TopBar/Back").ok());
   seconds(0.5);
   ASSERT_TRUE(engine().find_path("MenuCanvas/MainMenu")->active_in_hierarchy());
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Japanese");
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "Japanese");
   EXPECT_EQ(title_sprite(engine()), "title_ja");
 }
 
@@ -306,11 +306,11 @@ TEST_F(ContentTest, TheVehicleScreensWeaponRowBuysAndChoosesWeapons) {
   seconds(0.3);
   EXPECT_FALSE(dialog->active_in_hierarchy());
 
-  prefs().set_int(Pref_Keys::Gold, 2000);
+  prefs().set_int(pref_keys::Gold, 2000);
   ASSERT_TRUE(ui::click(row + "W8").ok());  // the Magnum, 1500
   seconds(0.3);
   EXPECT_EQ(prefs().get_int("Weapon_Magnum", 0), 1);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Gold, 0), 500);
+  EXPECT_EQ(prefs().get_int(pref_keys::Gold, 0), 500);
   EXPECT_TRUE(dialog->active_in_hierarchy());
   EXPECT_FALSE(ui::click(row + "W2").ok()) << "the dialogue covers the row until it is closed";
   ASSERT_TRUE(ui::click("MenuCanvas/Vehicles/WeaponDialog/Box/OK").ok());
@@ -318,9 +318,9 @@ TEST_F(ContentTest, TheVehicleScreensWeaponRowBuysAndChoosesWeapons) {
 
   ASSERT_TRUE(ui::click(row + "W2").ok());  // the shotgun, owned from the start
   seconds(0.3);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::WeaponsId, 0), 2);
+  EXPECT_EQ(prefs().get_int(pref_keys::WeaponsId, 0), 2);
   EXPECT_EQ(hub().active_weapon_no, 3) << "the level starts with it";
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Gold, 0), 500) << "choosing costs nothing";
+  EXPECT_EQ(prefs().get_int(pref_keys::Gold, 0), 500) << "choosing costs nothing";
 }
 
 }  // namespace

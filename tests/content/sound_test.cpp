@@ -184,7 +184,7 @@ TEST_F(ShippedSound, EveryGunIsHeardAtTheEarAsItFiresAndAReloadAsItStarts) {
   EXPECT_EQ(audio().events().back().clip, "reload");
 
   // With sound effects switched off in the settings the guns are silent.
-  prefs().set_int(Pref_Keys::SoundValue, 1);
+  prefs().set_int(pref_keys::SoundValue, 1);
   ASSERT_TRUE(weapons->select(2));
   audio().clear_events();
   ASSERT_TRUE(weapons->fire());

@@ -27,7 +27,7 @@ namespace {
 class ShippedLook : public ContentTest {
  protected:
   void open_menu(std::string_view language) {
-    prefs().set_string(Pref_Keys::setlanguage, std::string(language));
+    prefs().set_string(pref_keys::setlanguage, std::string(language));
     const SceneLoadResult r = engine().load_scene_now("Main_MenuS");
     ASSERT_TRUE(r.ok) << r.message();
     seconds(0.2);

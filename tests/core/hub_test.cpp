@@ -51,14 +51,14 @@ TEST_P(UnlockRule, AfterAWonLevel) {
   hub.totalLevels = c.total_levels;
   hub.selected_Mission = c.mission;
   hub.selected_Level = c.level;
-  const std::string levels_key = Pref_Keys::MissionLevels(c.mission);
-  if (c.stored_missions) prefs().set_int(Pref_Keys::UnlockedMissions, c.stored_missions);
+  const std::string levels_key = pref_keys::MissionLevels(c.mission);
+  if (c.stored_missions) prefs().set_int(pref_keys::UnlockedMissions, c.stored_missions);
   if (c.stored_levels) prefs().set_int(levels_key, c.stored_levels);
 
   hub.unlockNextLevel();
 
-  if (c.expect_missions) EXPECT_EQ(prefs().get_int(Pref_Keys::UnlockedMissions, -1), c.expect_missions);
-  else EXPECT_FALSE(prefs().has_key(Pref_Keys::UnlockedMissions));
+  if (c.expect_missions) EXPECT_EQ(prefs().get_int(pref_keys::UnlockedMissions, -1), c.expect_missions);
+  else EXPECT_FALSE(prefs().has_key(pref_keys::UnlockedMissions));
   if (c.expect_levels) EXPECT_EQ(prefs().get_int(levels_key, -1), c.expect_levels);
   else EXPECT_FALSE(prefs().has_key(levels_key));
   EXPECT_EQ(hub.selected_Level, c.expect_selected_level);

@@ -171,8 +171,8 @@ TEST_F(CutScene, TheFirstKillRunsItAndEndsWithThePlayerOnFoot) {
   EXPECT_FALSE(hud().canFire) << "fire released";
   EXPECT_TRUE(switcher->weapons->enabled());
   EXPECT_TRUE(herd[0]->effect_camera->active_self());
-  EXPECT_EQ(pref(Pref_Keys::resetstate), 1);
-  EXPECT_EQ(pref(Pref_Keys::effect), 0);
+  EXPECT_EQ(pref(pref_keys::resetstate), 1);
+  EXPECT_EQ(pref(pref_keys::effect), 0);
 
   herd[1]->ApplyDamage(100);
   seconds(4.4f);
@@ -181,7 +181,7 @@ TEST_F(CutScene, TheFirstKillRunsItAndEndsWithThePlayerOnFoot) {
   seconds(0.1f);
   EXPECT_EQ(count("cutscene_end"), 1u);
   EXPECT_EQ(switcher->shooter, 1);
-  EXPECT_EQ(pref(Pref_Keys::effect), 1);
+  EXPECT_EQ(pref(pref_keys::effect), 1);
   EXPECT_TRUE(switcher->black->active_self());
   EXPECT_TRUE(switcher->camera->active_self());
   EXPECT_FALSE(herd[1]->effect_camera->active_self()) << "the second death showed no camera";
@@ -190,7 +190,7 @@ TEST_F(CutScene, TheFirstKillRunsItAndEndsWithThePlayerOnFoot) {
   car->set_kinematic(false);
   frames(1);
   EXPECT_TRUE(car->is_kinematic);
-  prefs().set_int(Pref_Keys::resetstate, 0);  // the pedal press
+  prefs().set_int(pref_keys::resetstate, 0);  // the pedal press
   car->set_kinematic(false);
   frames(1);
   EXPECT_FALSE(car->is_kinematic);
@@ -216,8 +216,8 @@ TEST_F(EnemyTest, WithoutAModeSwitcherTheCutSceneOnlySetsItsFlags) {
   frames(2);
   ai->ApplyDamage(100);
   seconds(5.0f);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::resetstate, 0), 1);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::effect, 0), 1);
+  EXPECT_EQ(prefs().get_int(pref_keys::resetstate, 0), 1);
+  EXPECT_EQ(prefs().get_int(pref_keys::effect, 0), 1);
   EXPECT_EQ(count("cutscene_end"), 1u);
 }
 

@@ -77,8 +77,8 @@ TEST_F(ShippedEnemies, HitZonesHurtTheEnemyThatCarriesThemHoweverDeepItStands) {
   auto* deer_ai = deer.get_component<Animal_Walking_AI>();
   ASSERT_NE(soldier_hp, nullptr);
   ASSERT_NE(deer_ai, nullptr);
-  EXPECT_EQ(&Enemy_Links::enemy_root(zone(post, Part::Head)->object()), &post);
-  EXPECT_EQ(&Enemy_Links::enemy_root(zone(deer, Part::Head)->object()), &deer);
+  EXPECT_EQ(&enemy_links::enemy_root(zone(post, Part::Head)->object()), &post);
+  EXPECT_EQ(&enemy_links::enemy_root(zone(deer, Part::Head)->object()), &deer);
 
   // A soldier has 100 points: the first head shot leaves it standing, the second kills it.
   shoot(post, Part::Head);

@@ -172,7 +172,7 @@ class DeviceLanguage : public Localised, public ::testing::WithParamInterface<De
 TEST_P(DeviceLanguage, IsTheDefaultEntryAndTheLanguageUntilThePlayerChoosesOne) {
   const DeviceCase& c = GetParam();
   set_device_locale(c.locale);
-  if (*c.stored_before != '\0') prefs().set_string(Pref_Keys::setlanguage, c.stored_before);
+  if (*c.stored_before != '\0') prefs().set_string(pref_keys::setlanguage, c.stored_before);
   SceneObject* screen = engine().create_object("Language screen");
   screen->set_active(false);
   auto* handler = screen->add_component<Language_Handler>();
@@ -182,7 +182,7 @@ TEST_P(DeviceLanguage, IsTheDefaultEntryAndTheLanguageUntilThePlayerChoosesOne) 
   screen->set_active(true);
   frames(1);
 
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), c.stored_after) << "a stored choice is never replaced";
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), c.stored_after) << "a stored choice is never replaced";
   const LanguageRow& shown = Language_Handler::kLanguages[static_cast<size_t>(Language_Handler::index_of(c.stored_after))];
   std::string caption = shipped_text(shown.code, "key_default_language");
   caption.replace(caption.find("{0}"), 3, c.native);
@@ -229,7 +229,7 @@ TEST_F(Localised, ChoosingAnEntryStoresItsNameMarksItAndRefreshesEveryLabel) {
   };
 
   handler->Change_Lang(5);
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "French");
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "French");
   EXPECT_EQ(Localisation::instance().current_language(), "fr-FR");
   EXPECT_EQ(title->text, shipped_text("fr-FR", "key_missions"));
   EXPECT_EQ(play->text, shipped_text("fr-FR", "key_play"));
@@ -244,21 +244,21 @@ TEST_F(Localised, ChoosingAnEntryStoresItsNameMarksItAndRefreshesEveryLabel) {
   title->text = "stale";
   handler->Change_Lang(5);
   EXPECT_EQ(button_sounds(), sounds + 1);
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "French");
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "French");
   EXPECT_EQ(title->text, shipped_text("fr-FR", "key_missions"));
   EXPECT_EQ(entry_image(5), "entry_selected");
 
   handler->Change_Lang(6);
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Arabic");
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "Arabic");
   EXPECT_EQ(entry_image(5), "entry");
 
   handler->Change_Lang(9);
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Arabic") << "a bad index changes nothing";
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "Arabic") << "a bad index changes nothing";
   EXPECT_EQ(handler->current_lang, 6);
 }
 
 TEST_F(Localised, EnablingALabelRefreshesEverySubscribedLabelButAButtonOnlyItself) {
-  prefs().set_string(Pref_Keys::setlanguage, "Dutch");
+  prefs().set_string(pref_keys::setlanguage, "Dutch");
   ui::Text* first = label(TextName::score);
   EXPECT_EQ(first->text, shipped_text("nl", "key_score"));
 
@@ -273,7 +273,7 @@ TEST_F(Localised, EnablingALabelRefreshesEverySubscribedLabelButAButtonOnlyItsel
 
   // A disabled label is not told about the change; enabling it brings it up to date.
   second->object().set_active(false);
-  prefs().set_string(Pref_Keys::setlanguage, "Japanese");
+  prefs().set_string(pref_keys::setlanguage, "Japanese");
   UI_Theme::ref_updateAllText();
   EXPECT_EQ(first->text, shipped_text("ja", "key_score"));
   EXPECT_EQ(caption->text, shipped_text("ja", "key_back"));
@@ -283,7 +283,7 @@ TEST_F(Localised, EnablingALabelRefreshesEverySubscribedLabelButAButtonOnlyItsel
 }
 
 TEST_F(Localised, ScenesNameLabelsByTheirValueNames) {
-  prefs().set_string(Pref_Keys::setlanguage, "Chinese");
+  prefs().set_string(pref_keys::setlanguage, "Chinese");
   const Json scene = Json::parse(R"({"objects": [
     {"name": "Hint", "components": [{"type": "Text"},
       {"type": "Text_Handler", "fields": {"txt_Name": "bestofluck", "ref_font_ID": 1}}]},
@@ -305,11 +305,11 @@ TEST_F(Localised, OnAFirstStartTheFirstLabelSpeaksTheDeviceLanguageAndStoresIt) 
   set_device_locale("ja_JP.UTF-8");
   ui::Text* text = label(TextName::loading);
   EXPECT_EQ(text->text, shipped_text("ja", "key_loading"));
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Japanese");
-  prefs().set_string(Pref_Keys::setlanguage, "Klingon");
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "Japanese");
+  prefs().set_string(pref_keys::setlanguage, "Klingon");
   UI_Theme::ref_updateAllText();
   EXPECT_EQ(text->text, shipped_text("ja", "key_loading")) << "an unknown name leaves the kit as it is";
-  EXPECT_EQ(prefs().get_string(Pref_Keys::setlanguage), "Klingon") << "and is not a first start";
+  EXPECT_EQ(prefs().get_string(pref_keys::setlanguage), "Klingon") << "and is not a first start";
 }
 
 TEST_F(Localised, ALabelFillsItsArgumentInEveryLanguage) {
@@ -321,7 +321,7 @@ TEST_F(Localised, ALabelFillsItsArgumentInEveryLanguage) {
   show_text_name(text, "reward_coins_other", "250");
   for (const LanguageRow& row : Language_Handler::kLanguages) {
     SCOPED_TRACE(row.name);
-    prefs().set_string(Pref_Keys::setlanguage, row.name);
+    prefs().set_string(pref_keys::setlanguage, row.name);
     UI_Theme::ref_updateAllText();
     std::string expected = shipped_text(row.code, "key_reward_coins_other");
     expected.replace(expected.find("{0}"), 3, "250");
@@ -338,7 +338,7 @@ TEST_F(Localised, TheOtherSixLanguagesShowTheirTablesUntouched) {
   for (const LanguageRow& row : Language_Handler::kLanguages) {
     if (std::string_view(row.name) == Language_Handler::kArabic) continue;
     SCOPED_TRACE(row.name);
-    prefs().set_string(Pref_Keys::setlanguage, row.name);
+    prefs().set_string(pref_keys::setlanguage, row.name);
     UI_Theme::ref_updateAllText();
     EXPECT_EQ(text->text, shipped_text(row.code, "key_congratsd"));
     EXPECT_EQ(caption->text, shipped_text(row.code, "key_restart"));
@@ -359,7 +359,7 @@ TEST_F(Localised, ArabicLabelsAreShapedForRightToLeftDisplayAndSwitchBack) {
   ui::Text* play = button(ButtonName::play);
   EXPECT_EQ(score->text, "Score 10");
 
-  prefs().set_string(Pref_Keys::setlanguage, "Arabic");
+  prefs().set_string(pref_keys::setlanguage, "Arabic");
   UI_Theme::ref_updateAllText();
   // Joined forms (seen initial, lam-alef ligature, meem isolated), last letter first.
   EXPECT_EQ(score->text, "\uFEE1\uFEFC\uFEB3");
@@ -369,7 +369,7 @@ TEST_F(Localised, ArabicLabelsAreShapedForRightToLeftDisplayAndSwitchBack) {
   EXPECT_TRUE(score->right_to_left);
   EXPECT_TRUE(play->right_to_left);
 
-  prefs().set_string(Pref_Keys::setlanguage, "English");
+  prefs().set_string(pref_keys::setlanguage, "English");
   UI_Theme::ref_updateAllText();
   EXPECT_EQ(score->text, "Score 10");
   EXPECT_EQ(play->text, "Play");
@@ -434,7 +434,7 @@ TEST_F(Localised, TitlePictureFollowsTheStoredLanguage) {
     const char* sprite;
   } cases[] = {{"Japanese", "title_ja"}, {"", "title_en"}, {"Klingon", "title_en"}, {"Arabic", "title_ar"}};
   for (const Case& c : cases) {
-    prefs().set_string(Pref_Keys::setlanguage, c.stored);
+    prefs().set_string(pref_keys::setlanguage, c.stored);
     SceneObject* o = engine().create_object("Title");
     o->set_active(false);
     auto* image = o->add_component<ui::Image>();

@@ -114,10 +114,10 @@ TEST_F(Dialogs, ExitYesQuitsAndNoClosesTheDialogue) {
   tap("MenuCanvas/ExitDialog/Box/NO");
   run(0.6);
   EXPECT_FALSE(shown("MenuCanvas/ExitDialog"));
-  EXPECT_FALSE(Application_Quit::requested());
+  EXPECT_FALSE(application_quit::requested());
   open_exit();
   tap("MenuCanvas/ExitDialog/Box/YES");
-  EXPECT_TRUE(Application_Quit::requested());
+  EXPECT_TRUE(application_quit::requested());
 }
 
 TEST_F(Dialogs, AFeaturedGameOpensItsStorePage) {

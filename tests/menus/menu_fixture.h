@@ -38,7 +38,7 @@ class MenuTest : public ::testing::Test, public GameRig {
     Localisation::reset();
     Localisation::set_folder(std::string(HF_SOURCE_DIR) + "/assets/locales");
     engine().add_system(SystemPhase::Queue, "main queue", [](float) { main_queue().drain(); });
-    Application_Quit::reset();
+    application_quit::reset();
     Constants::isDialougeScreen = false;
     Constants::isValidPurchase = false;
   }

@@ -10,8 +10,8 @@
 namespace hf::test {
 namespace {
 
-using Touch_Cameras::OrthoView;
-using Touch_Cameras::PinchMemory;
+using touch_cameras::OrthoView;
+using touch_cameras::PinchMemory;
 
 OrthoView full_screen(float size = 5.0f) {
   OrthoView v;
@@ -21,7 +21,7 @@ OrthoView full_screen(float size = 5.0f) {
 }
 
 void frame(PinchMemory& m, OrthoView& v, std::vector<glm::vec2> fingers) {
-  Touch_Cameras::touch_camera_step(m, fingers, v);
+  touch_cameras::touch_camera_step(m, fingers, v);
 }
 
 float twist_of(const OrthoView& v) { return glm::degrees(glm::roll(v.local_rotation)); }
@@ -98,7 +98,7 @@ TEST(LookMaths, AccumulatedAnglesStayWithinTheirLimits) {
       {{350, 0}, {20, 0}, {360, 0}},
   };
   for (const Case& c : cases) {
-    const glm::vec2 got = Touch_Cameras::clamp_look(c.start, c.delta, {-360, 360}, {-60, 60});
+    const glm::vec2 got = touch_cameras::clamp_look(c.start, c.delta, {-360, 360}, {-60, 60});
     EXPECT_EQ(got, c.expected) << c.start.x << "," << c.start.y;
   }
 }

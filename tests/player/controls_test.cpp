@@ -75,7 +75,7 @@ TEST_F(OnFoot, EveryButtonIsAOneFramePulse) {
     finger_up(4);
     frames(1);
   }
-  Player_Kit_Hooks::install();
+  player_kit_hooks::install();
 }
 
 TEST_F(OnFoot, ThePickUpButtonHidesAfterItsPressAndReturnsOverAUsableItem) {
@@ -208,7 +208,7 @@ TEST_F(OnFoot, TheSensitivitySettingScalesTheLookAndAChangeCountsFromTheResume) 
   };
   EXPECT_NEAR(turn_by_mouse(50.0f), 50.0f * player->look_sensitivity, 1e-3f) << "the default setting is the kit's own look";
 
-  prefs().set_float(Pref_Keys::Rotation_Sensitivity, 1.0f);
+  prefs().set_float(pref_keys::Rotation_Sensitivity, 1.0f);
   engine().set_time_scale(0.0f);  // the pause panel, where the slider is
   frames(1);
   engine().set_time_scale(1.0f);
@@ -216,7 +216,7 @@ TEST_F(OnFoot, TheSensitivitySettingScalesTheLookAndAChangeCountsFromTheResume) 
   EXPECT_FLOAT_EQ(in->look_scale, 2.0f);
   EXPECT_NEAR(turn_by_mouse(50.0f), 2.0f * 50.0f * player->look_sensitivity, 1e-3f);
 
-  prefs().set_float(Pref_Keys::Rotation_Sensitivity, -3.0f);  // a hand-edited file
+  prefs().set_float(pref_keys::Rotation_Sensitivity, -3.0f);  // a hand-edited file
   gp->Switch_Car_Control();
   frames(1);
   gp->Switch_Car_Control();
@@ -226,25 +226,25 @@ TEST_F(OnFoot, TheSensitivitySettingScalesTheLookAndAChangeCountsFromTheResume) 
 
 TEST_F(OnFoot, TheShooterIsInPlayOnlyWhileTimeRunsAndNoPanelIsUp) {
   frames(1);
-  EXPECT_TRUE(Desktop_Controls::shooter_in_play());
+  EXPECT_TRUE(desktop_controls::shooter_in_play());
   engine().set_time_scale(0.0f);
-  EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "paused";
+  EXPECT_FALSE(desktop_controls::shooter_in_play()) << "paused";
   engine().set_time_scale(1.0f);
   at("Panels/Complete")->set_active(true);
-  EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "an end panel is up";
+  EXPECT_FALSE(desktop_controls::shooter_in_play()) << "an end panel is up";
   at("Panels/Complete")->set_active(false);
   gp->Switch_Car_Control();
   frames(1);
-  EXPECT_FALSE(Desktop_Controls::shooter_in_play()) << "back in the car";
+  EXPECT_FALSE(desktop_controls::shooter_in_play()) << "back in the car";
 }
 
 TEST_F(OnFoot, TheHealKeyUsesAMedicalKit) {
-  prefs().set_int(Pref_Keys::Madikit, 2);
+  prefs().set_int(pref_keys::Madikit, 2);
   ui_c->damage_HealthBAR(50.0f);
   input().press_key("H");
   frames(1);
   input().release_key("H");
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit), 1);
+  EXPECT_EQ(prefs().get_int(pref_keys::Madikit), 1);
   EXPECT_EQ(traced("pain_killer"), 1);
 }
 
@@ -408,15 +408,15 @@ TEST_F(Health, APainKillerAtNineTenthsFillsTheBarHealsAndSpendsAKit) {
   EXPECT_FLOAT_EQ(bar->fill_amount(), 1.0f);
   EXPECT_EQ(bar->color, PlayerHealth::kGreen);
   EXPECT_FLOAT_EQ(player->hitPoints, 75.0f);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit, -1), 0) << "the absent count reads 1 in a level";
+  EXPECT_EQ(prefs().get_int(pref_keys::Madikit, -1), 0) << "the absent count reads 1 in a level";
   EXPECT_EQ(at("HUD/PainKiller")->get_component<ui::Text>()->text, "0");
   PlayerHealth::of(*bar).set_fill(0.5f);
   ui_c->consume_Health();
   EXPECT_FLOAT_EQ(bar->fill_amount(), 0.5f) << "no kit left: nothing happens";
-  prefs().set_int(Pref_Keys::Madikit, 3);
+  prefs().set_int(pref_keys::Madikit, 3);
   PlayerHealth::of(*bar).set_fill(1.0f);
   ui_c->consume_Health();
-  EXPECT_EQ(prefs().get_int(Pref_Keys::Madikit, -1), 3) << "a full bar spends nothing";
+  EXPECT_EQ(prefs().get_int(pref_keys::Madikit, -1), 3) << "a full bar spends nothing";
 }
 
 TEST_F(Health, DamageColoursTheBarAndTheSplashHidesTwoSecondsAfterTheFirstOfTwoHits) {

@@ -201,12 +201,12 @@ TEST_F(Switching, TheDriveModeCyclesButtonsWheelTiltAndTheCarFollows) {
 TEST_F(Switching, ThePedalReleasesTheCarHeldByTheCutSceneOnce) {
   load(false);
   Rigidbody* body = at("Car")->get_component<Rigidbody>();
-  prefs().set_int(Pref_Keys::resetstate, 1);
+  prefs().set_int(pref_keys::resetstate, 1);
   body->set_kinematic(true);
   finger_down(1, "HUD/CarButtons/Accelerate");
   frames(1);
   EXPECT_FALSE(body->is_kinematic);
-  EXPECT_EQ(prefs().get_int(Pref_Keys::resetstate, -1), 0);
+  EXPECT_EQ(prefs().get_int(pref_keys::resetstate, -1), 0);
   finger_up(1);
   frames(1);
   body->set_kinematic(true);  // held again by something else: a later press leaves it

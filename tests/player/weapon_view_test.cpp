@@ -31,8 +31,8 @@ const glm::vec3 kRest{0.2f, -0.19f, 0.32f};
 class InHand : public PlayerTest {
  protected:
   void SetUp() override {
-    prefs().set_int(Pref_Keys::WeaponSubItem(2), 1);
-    prefs().set_int(Pref_Keys::WeaponSubItem(3), 1);
+    prefs().set_int(pref_keys::WeaponSubItem(2), 1);
+    prefs().set_int(pref_keys::WeaponSubItem(3), 1);
     load(false);
     gun = engine().create_object("Gun", at("FPSPlayer/Eye"));
     gun->set_active(false);

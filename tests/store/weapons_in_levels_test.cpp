@@ -108,7 +108,7 @@ TEST_F(FirstWeapon, TheChosenWeaponWhenCarriedElseTheVehiclesOwn) {
   for (const auto& c : cases) {
     hub.active_Car_no = c.car;
     hub.active_weapon_no = c.chosen;
-    EXPECT_EQ(Player_Kit_Hooks::first_weapon(), c.first) << "car " << c.car << ", chosen " << c.chosen;
+    EXPECT_EQ(player_kit_hooks::first_weapon(), c.first) << "car " << c.car << ", chosen " << c.chosen;
   }
   hub.active_Car_no = 0;
   hub.active_weapon_no = 0;
