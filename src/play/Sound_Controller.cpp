@@ -4,8 +4,10 @@
 
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
+#include "core/pref_keys.h"
 #include "core/settings_sound_hooks.h"
 #include "platform/audio_source/audio_mix.h"
+#include "platform/prefs/prefs.h"
 
 void Sound_Controller::reflect(hf::Reflect<Sound_Controller>& r) {
   r.field("ButtonSound", &Sound_Controller::ButtonSound)
@@ -48,6 +50,9 @@ void Sound_Controller::install_settings_hooks() {
       sound->Play_backGroundMusic();
     }
   };
+  // The sound switch is the player's one way to silence the game's effects, and a car's engine
+  // or a deer's call is as much an effect as a shot: switched off, the world is silent too.
+  hf::set_world_sounds_on([] { return GamePrefs().get_int(pref_keys::SoundValue, 0) == 0; });
 }
 
 void Sound_Controller::on_created() {

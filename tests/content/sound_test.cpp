@@ -1,7 +1,8 @@
 // What a player hears in the shipped levels, on the silent backend that records it: creatures
 // by distance and side, the car's engine revving from the driver's seat, the rotor in a
 // helicopter level with the parked car silent, a volley kept to its nearest shots, and every
-// world sound in the shipped scenes and templates placed in the world.
+// world sound in the shipped scenes and templates placed in the world, and all of it silenced by
+// the settings' sound switch.
 
 #include <algorithm>
 #include <string>
@@ -104,6 +105,30 @@ TEST_F(ShippedSound, TheCarsEngineIsFullFromTheDriversSeatAndRevsWithTheSpeed) {
   ASSERT_GE(pans.size(), 2u);
   EXPECT_GT(*std::max_element(pans.begin(), pans.end()) - *std::min_element(pans.begin(), pans.end()), 0.3f);
   EXPECT_TRUE(warnings().empty()) << joined(warnings());
+}
+
+TEST_F(ShippedSound, TheSoundSwitchSilencesTheWorldTooAndLeavesTheMusicToItsOwnSwitch) {
+  start_level(1, 1, 0);
+  seconds(7.3);
+  ASSERT_EQ(sounding("car_engine_loop").size(), 1u);
+  ASSERT_GT(sounding("car_engine_loop")[0].volume, 0.4f);
+  const std::vector<VoiceState> music = sounding("music_loop");
+
+  prefs().set_int(pref_keys::SoundValue, 1);  // what the settings' Sound button stores for off
+  audio().clear_events();
+  seconds(3.0);
+  ASSERT_EQ(sounding("car_engine_loop").size(), 1u);
+  EXPECT_EQ(sounding("car_engine_loop")[0].volume, 0.0f) << "the engine runs on, unheard";
+  for (const AudioEvent& e : audio().events()) {
+    if (e.kind == AudioEventKind::kOneShot) {
+      EXPECT_EQ(e.volume, 0.0f) << e.clip << " is heard";
+    }
+  }
+  EXPECT_EQ(sounding("music_loop").size(), music.size()) << "music has a switch of its own";
+
+  prefs().set_int(pref_keys::SoundValue, 0);
+  frames(1);
+  EXPECT_GT(sounding("car_engine_loop")[0].volume, 0.4f) << "switched back on, the engine is heard again";
 }
 
 TEST_F(ShippedSound, AHelicopterLevelHearsTheRotorAndNotTheCarLeftBehind) {

@@ -12,12 +12,19 @@ struct MixState {
   std::optional<Listener> listener;
   double duck_until = -1.0;  ///< Unscaled engine time the duck is held to.
   float duck = 1.0f;
+  float gate = 1.0f;
   double last_step = -1.0;   ///< Unscaled time of the last step, for the envelope.
 };
 
 MixState& mix() {
   static MixState state;
   return state;
+}
+
+// Apart from the mix's state: the game sets it once at start-up, before a mix is installed.
+std::function<bool()>& world_on() {
+  static std::function<bool()> on;
+  return on;
 }
 
 double now() { return Engine::current().time().unscaled_time; }
@@ -58,6 +65,7 @@ int install_audio_mix(Engine& engine, std::function<const SceneObject*()> listen
       m.listener = Listener{t.position(), glm::normalize(t.right())};
     }
     ease_duck(now());
+    m.gate = (!world_on() || world_on()()) ? 1.0f : 0.0f;
     for (AudioSource* s : AudioSource::all())
       if (s->spatial && !s->destroyed() && s->active_and_enabled()) s->place();
   });
@@ -70,6 +78,10 @@ void duck_world_sounds(double seconds) {
 }
 
 float world_duck() { return mix().duck; }
+
+void set_world_sounds_on(std::function<bool()> on) { world_on() = std::move(on); }
+
+float world_gate() { return mix().gate; }
 
 std::optional<Listener> audio_listener() { return mix().listener; }
 

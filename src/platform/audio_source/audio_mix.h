@@ -37,6 +37,12 @@ int install_audio_mix(Engine& engine, std::function<const SceneObject*()> listen
 void duck_world_sounds(double seconds);
 /// The duck's gain now, kDuckGain..1.
 float world_duck();
+/// Whether world (spatial) sounds are heard at all: the game's sound switch, which silences
+/// engines and animal calls as well as its own effects. Asked at every mix step and kept until
+/// replaced (installing the mix keeps it); with none set they always are.
+void set_world_sounds_on(std::function<bool()> on);
+/// 1 while world sounds are on as of the last mix step, 0 while they are switched off.
+float world_gate();
 /// The listener as of the last mix step, if there was one.
 std::optional<Listener> audio_listener();
 

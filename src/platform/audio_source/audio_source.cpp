@@ -102,7 +102,7 @@ void AudioSource::place() {
   Placement p;
   if (const std::optional<Listener> listener = audio_listener())
     p = place_for(*listener, transform().position(), min_distance, max_distance, rolloff);
-  p.gain *= world_duck();
+  p.gain *= world_duck() * world_gate();
   // Silence and full level are always reached exactly, however small the last step to them.
   const bool to_end = (p.gain == 0.0f || p.gain == 1.0f) && p.gain != sent_gain_;
   if (!to_end && std::fabs(p.gain - sent_gain_) < kGainStep && std::fabs(p.pan - sent_pan_) < kPanStep) return;
