@@ -91,6 +91,16 @@ bool is_track(const Selectable& s) {
   return dynamic_cast<const Slider*>(&s) != nullptr || dynamic_cast<const ScrollBar*>(&s) != nullptr;
 }
 
+class DispatchHooks final : public FocusListener {
+ public:
+  void pointer_down(int id) override {
+    if (id != kFocusPointer) clear_focus();  // the player has taken up a finger or the mouse
+  }
+  void append_draw(DrawList& out) override { append_focus_frame(out); }
+  void reset() override { clear_focus(); }
+};
+DispatchHooks g_dispatch_hooks;
+
 }  // namespace
 
 Selectable* focused() {
@@ -100,6 +110,7 @@ Selectable* focused() {
 }
 
 void set_focus(Selectable* widget) {
+  set_focus_listener(&g_dispatch_hooks);
   if (widget != g_focus.get()) cancel_press();
   g_focus = widget != nullptr ? Ref<Selectable>(widget) : Ref<Selectable>();
 }

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "platform/ui/focus.h"
 
 namespace hf::ui {
 
@@ -23,6 +22,7 @@ struct PointerSlot {
 };
 
 std::array<PointerSlot, kMaxPointers> g_slots;
+FocusListener* g_focus_listener = nullptr;
 
 // What a component is to the widget layer. Every instance of one registered type answers the
 // same, so the answer is worked out once per type: a dynamic_cast per component per frame was
@@ -210,7 +210,7 @@ bool pointer(int id, glm::vec2 position, PointerPhase phase) {
   switch (phase) {
     case PointerPhase::kDown: {
       if (slot != nullptr) release(*slot, position, PointerPhase::kCancel);  // its up was lost
-      if (id != kFocusPointer) clear_focus();  // the player has taken up a finger or the mouse
+      if (g_focus_listener != nullptr) g_focus_listener->pointer_down(id);
       if (Dropdown* open = Dropdown::current_open()) {
         claim_slot(id, position);
         open->list_tap(position);
@@ -323,7 +323,7 @@ void collect_draw_list(DrawList& out) {
   };
   walk_canvases(visit);
   if (const Dropdown* open = Dropdown::current_open()) open->append_list_draw(out);
-  append_focus_frame(out);
+  if (g_focus_listener != nullptr) g_focus_listener->append_draw(out);
 }
 
 DrawList collect_draw_list() {
@@ -332,10 +332,12 @@ DrawList collect_draw_list() {
   return out;
 }
 
+void set_focus_listener(FocusListener* listener) { g_focus_listener = listener; }
+
 void reset() {
   g_slots.fill(PointerSlot{});
   set_layout_right_to_left(false);
-  clear_focus();
+  if (g_focus_listener != nullptr) g_focus_listener->reset();
   if (Dropdown* open = Dropdown::current_open()) open->close_list();
 }
 

@@ -82,4 +82,23 @@ DrawList collect_draw_list();
 /// Forgets every finger and closes an open drop-down (scene change, test set-up).
 void reset();
 
+/// What the dispatch tells the pointer-less focus (focus.h), which is built on top of it and so
+/// plugs in here instead of being called by name: the dispatch stays readable, and buildable,
+/// without it. The focus sets itself the first time it is given a widget; until then there is
+/// nothing to clear or draw.
+class FocusListener {
+ public:
+  /// A pointer went down; the focus's own presses come through here too, with their id.
+  virtual void pointer_down(int id) = 0;
+  /// Draws after every canvas and an open drop-down list, so it lies over them.
+  virtual void append_draw(DrawList& out) = 0;
+  /// The dispatch forgot every finger.
+  virtual void reset() = 0;
+
+ protected:
+  ~FocusListener() = default;
+};
+/// One listener at a time; null unplugs it.
+void set_focus_listener(FocusListener* listener);
+
 }  // namespace hf::ui

@@ -147,6 +147,15 @@ TEST_F(Focus, TheFrameIsDrawnAroundTheFocusAndAFingerDropsIt) {
   EXPECT_EQ(focused_path(), "none") << "the player took up a finger or the mouse";
 }
 
+TEST_F(Focus, AResetOfTheDispatchDropsTheFocusAndItsPressWithoutAClick) {
+  ui::set_focus(&get<ui::Button>("Canvas/Play"));
+  ASSERT_TRUE(ui::press_focused(true));
+  ui::reset();  // a scene change
+  EXPECT_EQ(focused_path(), "none");
+  EXPECT_FALSE(ui::press_focused(false)) << "nothing is held any more";
+  EXPECT_THAT(calls(), IsEmpty());
+}
+
 TEST_F(Focus, AHiddenFocusedWidgetHasNoFocus) {
   ui::set_focus(&get<ui::Button>("Canvas/Shop"));
   at("Canvas/Shop").set_active(false);
