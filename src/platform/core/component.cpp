@@ -2,16 +2,16 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 
 namespace hf {
 
 namespace detail {
-extern thread_local SceneObject* g_constructing_owner;
-extern thread_local const TypeInfo* g_constructing_type;
+thread_local ComponentUnderConstruction g_constructing;
 }  // namespace detail
 
-Component::Component() : owner_(detail::g_constructing_owner), type_(detail::g_constructing_type) {
+Component::Component()
+    : object_(detail::g_constructing.object), owner_(detail::g_constructing.owner), type_(detail::g_constructing.type) {
   // Components are made only through SceneObject::add_component, which sets these.
   assert(owner_ != nullptr && "add components with SceneObject::add_component");
   handle_ = detail::component_handles().acquire(this);
@@ -29,24 +29,24 @@ bool Component::active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
   if (enabled == enabled_ || destroyed_) return;
   enabled_ = enabled;
-  if (owner_->active_in_hierarchy()) engine().component_activation(*this, enabled);
+  if (owner_->active_in_hierarchy()) host().component_activation(*this, enabled);
 }
 
 void Component::invoke(std::string_view method, float delay_seconds, const Value& arg) {
-  engine().schedule_call(*this, std::string(method), delay_seconds, -1.0f, arg);
+  host().schedule_call(*this, std::string(method), delay_seconds, -1.0f, arg);
 }
 
 void Component::invoke_repeating(std::string_view method, float delay_seconds, float repeat_seconds) {
-  engine().schedule_call(*this, std::string(method), delay_seconds, std::max(repeat_seconds, 0.0f), {});
+  host().schedule_call(*this, std::string(method), delay_seconds, std::max(repeat_seconds, 0.0f), {});
 }
 
-void Component::cancel_invoke(std::string_view method) { engine().cancel_calls(*this, method, false); }
-void Component::cancel_invoke() { engine().cancel_calls(*this, {}, true); }
-bool Component::is_invoking(std::string_view method) const { return engine().has_call(*this, method); }
+void Component::cancel_invoke(std::string_view method) { host().cancel_calls(*this, method, false); }
+void Component::cancel_invoke() { host().cancel_calls(*this, {}, true); }
+bool Component::is_invoking(std::string_view method) const { return host().has_call(*this, method); }
 
-RoutineId Component::start_routine(Routine routine) { return engine().adopt_routine(*this, std::move(routine)); }
-void Component::stop_routine(RoutineId id) { engine().stop_routine(*this, id); }
-void Component::stop_all_routines() { engine().stop_routines(*this); }
+RoutineId Component::start_routine(Routine routine) { return host().adopt_routine(*this, std::move(routine)); }
+void Component::stop_routine(RoutineId id) { host().stop_routine(*this, id); }
+void Component::stop_all_routines() { host().stop_routines(*this); }
 
 bool Component::call_method(std::string_view method, const Value& arg) {
   const MethodInfo* m = type_->method(method);

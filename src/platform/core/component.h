@@ -22,12 +22,59 @@
 
 namespace hf {
 
+class Component;
 class SceneObject;
 class Transform;
 class Engine;
 struct TypeInfo;
 
 using RoutineId = uint64_t;
+
+/// What a component asks of the engine that runs it: its delayed calls and routines, and
+/// running its hooks when it is switched on or off. The engine implements it; it is declared
+/// here, below the engine, so that a component can be read and built without the engine.
+class ComponentHost {
+ public:
+  virtual void schedule_call(Component& owner, std::string method, float delay, float repeat, Value arg) = 0;
+  virtual void cancel_calls(const Component& owner, std::string_view method, bool all) = 0;
+  virtual bool has_call(const Component& owner, std::string_view method) const = 0;
+  virtual RoutineId adopt_routine(Component& owner, Routine routine) = 0;
+  virtual void stop_routine(const Component& owner, RoutineId id) = 0;
+  virtual void stop_routines(const Component& owner) = 0;
+  /// The component became enabled and active (`active_now`), or stopped being so.
+  virtual void component_activation(Component& c, bool active_now) = 0;
+
+ protected:
+  ~ComponentHost() = default;
+};
+
+/// What a component asks of the object it is on. The scene object, which holds its components
+/// and so stands above them, implements it.
+class ComponentOwner {
+ public:
+  virtual Transform& transform() = 0;
+  virtual Engine& engine() const = 0;
+  /// The engine again, as what a component itself may ask of it.
+  virtual ComponentHost& component_host() const = 0;
+  virtual bool active_in_hierarchy() const = 0;
+  /// Slash-separated names from the root, for messages.
+  virtual std::string path() const = 0;
+
+ protected:
+  ~ComponentOwner() = default;
+};
+
+namespace detail {
+/// Who is making a component right now: SceneObject::add_component sets it around the
+/// constructor, so that a derived constructor can already reach its object and hand out a Ref
+/// to itself.
+struct ComponentUnderConstruction {
+  SceneObject* object = nullptr;
+  ComponentOwner* owner = nullptr;
+  const TypeInfo* type = nullptr;
+};
+extern thread_local ComponentUnderConstruction g_constructing;
+}  // namespace detail
 
 class Component {
  public:
@@ -36,7 +83,7 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
-  SceneObject& object() const { return *owner_; }
+  SceneObject& object() const { return *object_; }
   Transform& transform() const;
   Engine& engine() const;
   const TypeInfo& type() const { return *type_; }
@@ -85,6 +132,7 @@ class Component {
   virtual void on_destroyed() {}
 
  private:
+  ComponentHost& host() const { return owner_->component_host(); }
   /// Runs a named method's call, logging what it throws with the object and the method.
   void guarded_call(std::string_view method, const std::function<void()>& call);
 
@@ -92,7 +140,8 @@ class Component {
   friend class SceneObject;
   friend class SceneLoader;
 
-  SceneObject* owner_;
+  SceneObject* object_;
+  ComponentOwner* owner_;
   const TypeInfo* type_;
   detail::HandleTable::Handle handle_{};
   bool enabled_ = true;

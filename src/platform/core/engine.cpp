@@ -305,10 +305,15 @@ void Engine::free_graveyard() {
 
 // ---- objects
 
-SceneObject* Engine::create_object(std::string name, SceneObject* parent) {
-  auto* o = new SceneObject(*this, std::move(name));
+SceneObject& Engine::new_object(std::string name) {
+  auto* o = new SceneObject(*this, *this, std::move(name));
   objects_.emplace_back(o);
   o->scene_generation_ = scene_generation_;
+  return *o;
+}
+
+SceneObject* Engine::create_object(std::string name, SceneObject* parent) {
+  SceneObject* o = &new_object(std::move(name));
   if (parent) {
     o->transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&o->transform_);
@@ -408,7 +413,7 @@ std::vector<SceneObject*> Engine::roots() const {
 void Engine::component_added(Component& c) {
   frame_list_.push_back(&c);
   late_list_.push_back(&c);
-  if (c.owner_->active_in_hierarchy_) component_activation(c, true);
+  if (c.object_->active_in_hierarchy_) component_activation(c, true);
 }
 
 void Engine::activation_changed(SceneObject& o) {
@@ -427,7 +432,7 @@ void Engine::component_activation(Component& c, bool active_now) {
     if (!c.created_) {
       c.created_ = true;
       guarded(c, "on_created", &Component::on_created);
-      if (c.destroyed_ || !c.owner_->active_in_hierarchy_) return;
+      if (c.destroyed_ || !c.object_->active_in_hierarchy_) return;
     }
     if (c.enabled_ && !c.running_) {
       c.running_ = true;
@@ -477,7 +482,7 @@ bool Engine::has_call(const Component& owner, std::string_view method) const {
 RoutineId Engine::adopt_routine(Component& owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return 0;
-  if (h.done() || owner.destroyed_ || !owner.owner_->active_in_hierarchy_) {
+  if (h.done() || owner.destroyed_ || !owner.object_->active_in_hierarchy_) {
     h.destroy();
     return 0;
   }

@@ -33,19 +33,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/random.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/type_registry.h"
 
 namespace hf {
-
-/// A prototype: an object tree described in data, copied into the scene by spawn().
-struct Template {
-  std::string name;
-  std::string file;
-  Json root;
-};
 
 enum class SystemPhase { Input, Queue, Simulate, Late, Render };
 
@@ -61,7 +55,9 @@ struct SceneLoadResult {
   std::string message() const;  ///< Every error on its own line.
 };
 
-class Engine {
+// The engine is what its objects, their components and the loader call back into; each of those
+// owns the small interface it calls through, and the engine implements all three.
+class Engine final : private ObjectHost, private SceneBuildHost {
  public:
   struct Config {
     std::vector<std::filesystem::path> scene_dirs;     ///< Searched for NAME.json, in order.
@@ -154,21 +150,17 @@ class Engine {
   Random& random() { return random_; }
   Tracer& tracer() { return tracer_; }
 
-  // Scheduling, used through Component.
-  void schedule_call(Component& owner, std::string method, float delay, float repeat, Value arg);
-  void cancel_calls(const Component& owner, std::string_view method, bool all);
-  bool has_call(const Component& owner, std::string_view method) const;
-  RoutineId adopt_routine(Component& owner, Routine routine);
-  void stop_routine(const Component& owner, RoutineId id);
-  void stop_routines(const Component& owner);
+  // Scheduling, used through Component (the engine is its ComponentHost).
+  void schedule_call(Component& owner, std::string method, float delay, float repeat, Value arg) override;
+  void cancel_calls(const Component& owner, std::string_view method, bool all) override;
+  bool has_call(const Component& owner, std::string_view method) const override;
+  RoutineId adopt_routine(Component& owner, Routine routine) override;
+  void stop_routine(const Component& owner, RoutineId id) override;
+  void stop_routines(const Component& owner) override;
   size_t pending_calls() const;
   size_t running_routines() const;
 
  private:
-  friend class SceneObject;
-  friend class Component;
-  friend class SceneLoader;
-
   struct DelayedCall {
     Ref<Component> owner;
     std::string method;
@@ -202,14 +194,16 @@ class Engine {
   void end_of_frame();
   void free_graveyard();
   void unload_scene();
-  const Template* load_template(std::string_view name, std::vector<LoadError>& errors);
+  // SceneBuildHost
+  SceneObject& new_object(std::string name) override;
+  const Template* load_template(std::string_view name, std::vector<LoadError>& errors) override;
   bool check_templates(const std::unordered_map<std::string, std::unique_ptr<Template>>& templates,
                        std::vector<LoadError>& errors);
 
   // Lifecycle plumbing.
-  void component_added(Component& c);
-  void activation_changed(SceneObject& o);
-  void component_activation(Component& c, bool active_now);
+  void component_added(Component& c) override;
+  void activation_changed(SceneObject& o) override;
+  void component_activation(Component& c, bool active_now) override;
   void destroy_tree(SceneObject& o);
   void destroy_component_now(Component& c);
   bool guarded(Component& c, const char* hook, void (Component::*fn)());

@@ -4,7 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 
 namespace hf {
 
@@ -16,9 +16,9 @@ const std::set<std::string> kComponentKeys = {"type", "enabled", "fields", "comm
 constexpr int kMaxLayer = 31;
 }  // namespace
 
-SceneLoader::SceneLoader(Engine& engine, std::string file, const Json& roots, bool template_mode,
+SceneLoader::SceneLoader(SceneBuildHost& host, std::string file, const Json& roots, bool template_mode,
                          const std::unordered_map<std::string, std::unique_ptr<Template>>* pending_templates)
-    : engine_(engine), file_(std::move(file)), roots_(roots), template_mode_(template_mode),
+    : host_(host), file_(std::move(file)), roots_(roots), template_mode_(template_mode),
       pending_templates_(pending_templates) {}
 
 void SceneLoader::index(const Json& object, int parent, const std::string& parent_path,
@@ -158,9 +158,7 @@ std::vector<SceneObject*> SceneLoader::build(SceneObject* parent, const glm::vec
   // 1. Objects, inactive until the end so no hook sees half-made data.
   for (Node& n : nodes_) {
     const Json& o = *n.json;
-    auto* obj = new SceneObject(engine_, n.name);
-    engine_.objects_.emplace_back(obj);
-    obj->scene_generation_ = engine_.scene_generation_;
+    SceneObject* obj = &host_.new_object(n.name);
     n.object = obj;
     Transform* parent_t = n.parent >= 0 ? &nodes_[n.parent].object->transform_ : (parent ? &parent->transform_ : nullptr);
     if (parent_t) {
@@ -221,8 +219,8 @@ int SceneLoader::resolve(std::string_view ref) const {
   return it == by_path_.end() ? -1 : it->second;
 }
 
-SceneObject* SceneLoader::object_of(int node) const {
-  return node >= 0 && node < static_cast<int>(nodes_.size()) ? nodes_[node].object : nullptr;
+ObjectRef SceneLoader::object_of(int node) const {
+  return ObjectRef(node >= 0 && node < static_cast<int>(nodes_.size()) ? nodes_[node].object : nullptr);
 }
 
 bool SceneLoader::node_has_component(int node, std::type_index type) const {
@@ -238,13 +236,17 @@ bool SceneLoader::node_has_component(int node, std::type_index type) const {
   return false;
 }
 
+Component* SceneLoader::component_of(SceneObject& object, std::type_index type) const {
+  return detail::component_of(&object, type);
+}
+
 const Template* SceneLoader::find_template(std::string_view name, LoadContext& ctx) const {
   if (pending_templates_) {
     auto it = pending_templates_->find(std::string(name));
     if (it != pending_templates_->end()) return it->second.get();
   }
   std::vector<LoadError> errors;
-  const Template* t = engine_.load_template(name, errors);
+  const Template* t = host_.load_template(name, errors);
   for (auto& e : errors) ctx.error("template '" + std::string(name) + "': " + e.text());
   return t;
 }

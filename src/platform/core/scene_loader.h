@@ -14,6 +14,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -21,14 +23,33 @@
 
 namespace hf {
 
-class Engine;
 class SceneObject;
-struct Template;
+
+/// A prototype: an object tree described in data, copied into the scene by Engine::spawn().
+struct Template {
+  std::string name;
+  std::string file;
+  Json root;
+};
+
+/// What the loader asks of the engine it builds into. The engine, which runs the loader and so
+/// stands above it, implements it: the loader can be read and built without the engine.
+class SceneBuildHost {
+ public:
+  /// A new object of this load of the scene, owned by the engine: no parent, not yet running.
+  virtual SceneObject& new_object(std::string name) = 0;
+  /// A template by name, loaded and checked on first use; null with errors when it is missing
+  /// or broken.
+  virtual const Template* load_template(std::string_view name, std::vector<LoadError>& errors) = 0;
+
+ protected:
+  ~SceneBuildHost() = default;
+};
 
 class SceneLoader final : public RefResolver {
  public:
   /// `roots` is the scene's "objects" array, or one template's root object.
-  SceneLoader(Engine& engine, std::string file, const Json& roots, bool template_mode,
+  SceneLoader(SceneBuildHost& host, std::string file, const Json& roots, bool template_mode,
               const std::unordered_map<std::string, std::unique_ptr<Template>>* pending_templates);
 
   /// Checks everything; errors go to `errors`. True when nothing was wrong.
@@ -41,8 +62,9 @@ class SceneLoader final : public RefResolver {
 
   // RefResolver
   int resolve(std::string_view ref) const override;
-  SceneObject* object_of(int node) const override;
+  ObjectRef object_of(int node) const override;
   bool node_has_component(int node, std::type_index type) const override;
+  Component* component_of(SceneObject& object, std::type_index type) const override;
   const Template* find_template(std::string_view name, LoadContext& ctx) const override;
 
  private:
@@ -58,7 +80,7 @@ class SceneLoader final : public RefResolver {
   void index(const Json& object, int parent, const std::string& parent_path, std::vector<LoadError>& errors);
   void check_node(Node& node, std::vector<LoadError>& errors);
 
-  Engine& engine_;
+  SceneBuildHost& host_;
   std::string file_;
   const Json& roots_;
   bool template_mode_;

@@ -2,12 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 
 namespace hf {
 
-SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transform_(*this) {
+SceneObject::SceneObject(Engine& engine, ObjectHost& host, std::string name)
+    : engine_(&engine), host_(&host), name_(std::move(name)), transform_(*this, *this) {
   handle_ = detail::object_handles().acquire(this);
 }
 
@@ -32,11 +32,16 @@ void SceneObject::set_active(bool active) {
   refresh_active(p ? p->active_in_hierarchy_ : true);
 }
 
+void SceneObject::parent_changed() {
+  const SceneObject* p = parent();
+  refresh_active(p ? p->active_in_hierarchy_ : true);
+}
+
 void SceneObject::refresh_active(bool parent_active) {
   const bool now = parent_active && active_self_ && !destroyed_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
-  engine_->activation_changed(*this);
+  host_->activation_changed(*this);
   // Copy: a hook may reparent or destroy children while we walk them.
   const std::vector<Transform*> children = transform_.children();
   for (Transform* c : children) c->object().refresh_active(now);
@@ -51,24 +56,14 @@ Component* SceneObject::add_component(std::string_view type_name) {
   return add_component(*t);
 }
 
-namespace detail {
-// The component base constructor reads its owner and type from here, so that a derived
-// constructor can already reach its object and hand out a Ref to itself.
-thread_local SceneObject* g_constructing_owner = nullptr;
-thread_local const TypeInfo* g_constructing_type = nullptr;
-}  // namespace detail
-
 Component* SceneObject::add_component(const TypeInfo& type) {
   if (destroyed_ || !type.create) return nullptr;
-  SceneObject* prev_owner = detail::g_constructing_owner;
-  const TypeInfo* prev_type = detail::g_constructing_type;
-  detail::g_constructing_owner = this;
-  detail::g_constructing_type = &type;
+  const detail::ComponentUnderConstruction prev = detail::g_constructing;
+  detail::g_constructing = {this, this, &type};
   Component* c = type.create();
-  detail::g_constructing_owner = prev_owner;
-  detail::g_constructing_type = prev_type;
+  detail::g_constructing = prev;
   components_.emplace_back(c);
-  engine_->component_added(*c);
+  host_->component_added(*c);
   return c;
 }
 
@@ -92,5 +87,13 @@ int SceneObject::deliver(std::string_view method, const std::function<void(Compo
   }
   return received;
 }
+
+namespace detail {
+Component* component_of(SceneObject* o, std::type_index t) {
+  for (const auto& c : o->components())
+    if (!c->destroyed() && c->type().is_a(t)) return c.get();
+  return nullptr;
+}
+}  // namespace detail
 
 }  // namespace hf

@@ -8,41 +8,55 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/transform.h"
 #include "platform/core/value.h"
 
 namespace hf {
 
-class Component;
 class Engine;
+class SceneObject;
 struct TypeInfo;
 
-class SceneObject {
+/// What a scene object tells the engine that owns it, on top of what its components ask: a
+/// component was added, the object started or stopped running. The engine implements it; it is
+/// declared here, below the engine, so that an object can be read and built without the engine.
+class ObjectHost : public ComponentHost {
+ public:
+  virtual void component_added(Component& c) = 0;
+  virtual void activation_changed(SceneObject& o) = 0;
+
+ protected:
+  ~ObjectHost() = default;
+};
+
+class SceneObject final : public TransformOwner, public ComponentOwner {
  public:
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
   ~SceneObject();
 
-  const std::string& name() const { return name_; }
+  const std::string& name() const override { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }  ///< [Limit: 0..31]
   void set_layer(int layer) { layer_ = layer; }
 
-  Transform& transform() { return transform_; }
+  Transform& transform() override { return transform_; }
   const Transform& transform() const { return transform_; }
   SceneObject* parent() const;
   SceneObject& root();
   /// Slash-separated names from the root, for messages and traces.
-  std::string path() const;
+  std::string path() const override;
 
   /// Own flag; the object runs only while it and every ancestor are active.
-  bool active_self() const { return active_self_; }
-  bool active_in_hierarchy() const { return active_in_hierarchy_; }
+  bool active_self() const override { return active_self_; }
+  bool active_in_hierarchy() const override { return active_in_hierarchy_; }
   void set_active(bool active);
 
   /// Kept across scene loads (set by the engine's keep_across_loads).
@@ -73,17 +87,20 @@ class SceneObject {
 
   ObjectRef ref() { return ObjectRef(this); }
   detail::HandleTable::Handle handle() const { return handle_; }
-  Engine& engine() const { return *engine_; }
+  Engine& engine() const override { return *engine_; }
 
  private:
   friend class Engine;
-  friend class Transform;
   friend class SceneLoader;
-  SceneObject(Engine& engine, std::string name);
+  /// `engine` and `host` are the same engine, as itself and as what an object tells it.
+  SceneObject(Engine& engine, ObjectHost& host, std::string name);
   void refresh_active(bool parent_active);
+  void parent_changed() override;
+  ComponentHost& component_host() const override { return *host_; }
   int deliver(std::string_view method, const std::function<void(Component&)>& call);
 
   Engine* engine_;
+  ObjectHost* host_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
@@ -97,11 +114,10 @@ class SceneObject {
   detail::HandleTable::Handle handle_{};
 };
 
-}  // namespace hf
-
-#include "platform/core/component.h"
-
-namespace hf {
+namespace detail {
+/// The first live component of `o` whose type is `t` or derives from it, or null.
+Component* component_of(SceneObject* o, std::type_index t);
+}  // namespace detail
 
 template <class T>
 T* SceneObject::add_component() {

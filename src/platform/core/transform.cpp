@@ -6,8 +6,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "platform/core/scene_object.h"
-
 namespace hf {
 
 glm::quat quat_from_euler_degrees(const glm::vec3& d) {
@@ -122,7 +120,7 @@ bool Transform::set_parent(Transform* parent, bool keep_world) {
     const glm::vec3 ps = parent_ ? parent_->lossy_scale() : glm::vec3(1.0f);
     local_scale_ = world_scale / glm::max(ps, glm::vec3(1e-6f));
   }
-  owner_->refresh_active(parent_ ? parent_->owner_->active_in_hierarchy() : true);
+  owner_->parent_changed();
   return true;
 }
 
@@ -153,7 +151,7 @@ Transform* Transform::find_child(std::string_view path) const {
 namespace {
 void collect_active(Transform& t, std::vector<Transform*>& out) {
   for (Transform* c : t.children()) {
-    if (!c->object().active_self()) continue;
+    if (!c->owner().active_self()) continue;
     out.push_back(c);
     collect_active(*c, out);
   }

@@ -3,6 +3,7 @@
 // derived on demand by walking up the parents: hierarchies here are shallow and it keeps
 // reparenting trivially correct.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,13 +14,30 @@ namespace hf {
 
 class SceneObject;
 
+/// What a transform needs of the object it places. The scene object, which holds the transform
+/// and stands above it, implements it: the hierarchy reads names and the active flags through
+/// it and tells it of a new parent, so the hierarchy can be read and built without the object.
+class TransformOwner {
+ public:
+  virtual const std::string& name() const = 0;
+  virtual bool active_self() const = 0;
+  virtual bool active_in_hierarchy() const = 0;
+  /// Called after set_parent changed the parent: whether the object runs may have changed.
+  virtual void parent_changed() = 0;
+
+ protected:
+  ~TransformOwner() = default;
+};
+
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  /// `object` and `owner` are the same scene object, as itself and as what the hierarchy asks.
+  Transform(SceneObject& object, TransformOwner& owner) : object_(&object), owner_(&owner) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
-  SceneObject& object() const { return *owner_; }
+  SceneObject& object() const { return *object_; }
+  const TransformOwner& owner() const { return *owner_; }
 
   // Local values, relative to the parent (world values for a root).
   const glm::vec3& local_position() const { return local_position_; }
@@ -77,7 +95,8 @@ class Transform {
   friend class SceneLoader;
   void detach_from_parent();
 
-  SceneObject* owner_;
+  SceneObject* object_;
+  TransformOwner* owner_;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 
 namespace hf {
@@ -280,7 +279,7 @@ bool read_object_ref(const Json& j, ObjectRef& out, LoadContext& ctx, std::type_
       return false;
     }
   }
-  out = ObjectRef(ctx.resolver().object_of(node));
+  out = ctx.resolver().object_of(node);
   return true;
 }
 
@@ -335,12 +334,6 @@ bool read_record(const std::vector<FieldInfo>& fields, void* instance, const Jso
     ok = f->read(instance, it.value(), ctx) && ok;
   }
   return ok;
-}
-
-Component* component_of(SceneObject* o, std::type_index t) {
-  for (const auto& c : o->components())
-    if (!c->destroyed() && c->type().is_a(t)) return c.get();
-  return nullptr;
 }
 
 }  // namespace detail

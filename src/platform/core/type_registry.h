@@ -117,10 +117,12 @@ class RefResolver {
   virtual ~RefResolver() = default;
   /// Node number of the object named by `ref` ("Path/To/Object", "#id"), or -1.
   virtual int resolve(std::string_view ref) const = 0;
-  /// The object made for a node; null while only checking.
-  virtual SceneObject* object_of(int node) const = 0;
+  /// The object made for a node; unset while only checking.
+  virtual ObjectRef object_of(int node) const = 0;
   /// While checking: does the node list a component of type `type` (or derived)?
   virtual bool node_has_component(int node, std::type_index type) const = 0;
+  /// The live component of type `type` (or derived) on an object made for a node, or null.
+  virtual Component* component_of(SceneObject& object, std::type_index type) const = 0;
   /// A template by name, loading and checking it on first use; null with an error if missing.
   virtual const Template* find_template(std::string_view name, LoadContext& ctx) const = 0;
 };
@@ -210,7 +212,6 @@ template <class T>
 void record_fields(std::vector<FieldInfo>& out);
 bool read_record(const std::vector<FieldInfo>& fields, void* instance, const Json& j, LoadContext& ctx,
                  const char* record_name);
-Component* component_of(SceneObject* o, std::type_index t);
 }  // namespace detail
 
 template <>
@@ -275,7 +276,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<!detail::kIsObject<T>>> {
     ObjectRef o;
     if (!detail::read_object_ref(j, o, c, typeid(T), typeid(T).name())) return false;
     SceneObject* obj = o.get();
-    v = obj ? Ref<T>(static_cast<T*>(detail::component_of(obj, typeid(T)))) : Ref<T>();
+    v = obj ? Ref<T>(static_cast<T*>(c.resolver().component_of(*obj, typeid(T)))) : Ref<T>();
     return true;
   }
 };
