@@ -58,9 +58,6 @@ void pedal_pressed() {
   HF_TRACE("car_released", {});
 }
 
-namespace {
-// Whether the enemy a hit zone belongs to is down: the nearest creature, soldier or wandering
-// animal controller at or above the zone.
 bool enemy_down(const hf::SceneObject& zone) {
   for (const hf::SceneObject* o = &zone; o != nullptr; o = o->parent()) {
     if (const Enemy_AI* ai = o->get_component<Enemy_AI>()) return ai->ref_enemyStatus == Enemy_AI::enemyStatus::death;
@@ -71,6 +68,7 @@ bool enemy_down(const hf::SceneObject& zone) {
   return false;
 }
 
+namespace {
 void character_hit(hf::SceneObject& object) {
   Enemy_Body* zone = object.get_component<Enemy_Body>();
   if (zone == nullptr) return;
