@@ -10,9 +10,6 @@
 #include <optional>
 
 class GPButtonsHandler;
-namespace hf {
-class SceneObject;
-}
 
 namespace player_kit_hooks {
 
@@ -27,8 +24,5 @@ void pedal_pressed();
 /// Which tracked object the minimap follows (0 the car, 1 on foot), or nothing without a live
 /// mode switcher.
 std::optional<int> minimap_target();
-/// Whether the enemy a hit zone belongs to is down: the nearest creature, soldier or wandering
-/// animal controller at or above the zone. Its body lies there until it is removed.
-bool enemy_down(const hf::SceneObject& zone);
 
 }  // namespace player_kit_hooks

@@ -5,7 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "player/player_kit_hooks.h"
+#include "enemies/Enemy_Body.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/scene_render/components.h"
@@ -240,7 +240,7 @@ bool Camera_CrossAlerter::centre_on_enemy() {
   // creature's root, a soldier inside its post). A body lying there until it is removed is no
   // longer a target.
   for (const hf::SceneObject* o = hit->object; o != nullptr; o = o->parent())
-    if (o->tag() == "Enemy") return !player_kit_hooks::enemy_down(*hit->object);
+    if (o->tag() == "Enemy") return !Enemy_Body::enemy_down(*hit->object);
   return false;
 }
 
