@@ -1,8 +1,9 @@
 #pragma once
-// When managers start among a scene's components (a type's `kStartOrder`, lower first; see
-// hf::TypeInfo::start_order). A scene's roots are activated in this order and each frame's
-// first runs run in it, so what one manager reads of another when it starts is there whatever
-// order the scene file lists them in. Everything else starts at 0, in the file's order.
+// When managers start among a scene's components, lower first. Each library gives its types'
+// orders where it registers them (hf::set_start_order, platform/core/start_rules.h). A scene's
+// roots are activated in this order and each frame's first runs run in it, so what one manager
+// reads of another when it starts is there whatever order the scene file lists them in.
+// Everything else starts at 0, in the file's order.
 
 namespace start_order {
 
