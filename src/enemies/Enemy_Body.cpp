@@ -1,5 +1,8 @@
 #include "enemies/Enemy_Body.h"
 
+#include "enemies/Animal_Walking_AI.h"
+#include "enemies/DamageEnemy.h"
+#include "enemies/Enemy_AI.h"
 #include "enemies/enemy_links.h"
 #include "play/Scene_Controller.h"
 
@@ -37,4 +40,14 @@ void Enemy_Body::Damage_Enemey() {
   // The level's blood splash marks every hit that hurts; the level controller owns its lifetime.
   if (Scene_Controller* level = enemy_links::level()) level->Instantiate_Blood(transform());
   root.send_message("ApplyDamage", *damage);
+}
+
+bool Enemy_Body::enemy_down(const hf::SceneObject& part) {
+  for (const hf::SceneObject* o = &part; o != nullptr; o = o->parent()) {
+    if (const Enemy_AI* ai = o->get_component<Enemy_AI>()) return ai->ref_enemyStatus == Enemy_AI::enemyStatus::death;
+    if (const DamageEnemy* soldier = o->get_component<DamageEnemy>()) return soldier->isDie;
+    if (const Animal_Walking_AI* animal = o->get_component<Animal_Walking_AI>())
+      return animal->ref_enemyStatus == Animal_Walking_AI::enemyStatus::death;
+  }
+  return false;
 }

@@ -20,6 +20,9 @@ class Enemy_Body : public hf::Component {
   /// Damage this zone sends, or nothing (legs and unset zones do no damage).
   static std::optional<int32_t> damage_of(Body_Type part);
   void Damage_Enemey();
+  /// Whether the enemy `part` belongs to is down: the nearest creature, soldier or wandering
+  /// animal controller at or above it. Its body lies there until it is removed.
+  static bool enemy_down(const hf::SceneObject& part);
 
   static void reflect(hf::Reflect<Enemy_Body>& r);
 };

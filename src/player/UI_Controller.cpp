@@ -154,6 +154,18 @@ void UI_Controller::press(Button b) {
   }
 }
 
+std::string_view UI_Controller::press_handler(Button b) {
+  switch (b) {
+    case Button::Switch: return "weapon_Switch_Down";
+    case Button::Pick: return "invenotry_Pick_Down";
+    case Button::Fire: return "weapon_Fire_Down";
+    case Button::Zoom: return "weapon_Zoom_Down";
+    case Button::Jump: return "Jump_Pressed";
+    case Button::ChangeView: return "switch_Player_Down";
+  }
+  return {};
+}
+
 void UI_Controller::release(Button b) {
   switch (b) {
     case Button::Switch: weapon_Switch_UP(); break;

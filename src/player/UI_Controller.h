@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -78,9 +79,12 @@ class UI_Controller : public hf::Component {
   /// Shows the pick-up button while the kit's use reticle rests on a usable item.
   void show_pick_up(bool usable);
 
-  /// Press or release a button by kind (the desktop controls use these).
+  /// Press or release a button by kind (the desktop controls use these where no on-screen
+  /// button stands for it).
   void press(Button b);
   void release(Button b);
+  /// The handler a button's press calls ("weapon_Fire_Down" for Fire, ...).
+  static std::string_view press_handler(Button b);
 
   /// The clearing pass (runs after the kit each frame; public for tests that drive it).
   void clear_pulses();

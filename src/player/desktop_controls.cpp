@@ -1,11 +1,15 @@
 #include "player/desktop_controls.h"
 
+#include <vector>
+
 #include "core/Game_Controller.h"
 #include "platform/input/input.h"
 #include "platform/input/input_mapping.h"
 #include "platform/kits/fps/fps_player.h"
 #include "platform/kits/fps/fps_weapons.h"
+#include "platform/ui/binding.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui.h"
 #include "player/InputControl.h"
 #include "player/player_links.h"
@@ -27,6 +31,47 @@ bool any_held(const hf::Input& in, const std::string_view (&keys)[N]) {
   return false;
 }
 constexpr uint32_t bit_of(UI_Controller::Button b) { return 1u << static_cast<uint32_t>(b); }
+
+// The on-screen button a key stands for: the widget under the shooter's controls whose press
+// calls that button's handler. Pressing it rather than the handler alone also tells the HUD's
+// referee what the button tells it: the fire flag, the zoom's aiming mark, the jump timer, and
+// a weapon change's lock on the vehicle switch.
+hf::ui::Selectable* on_screen_button(UI_Controller& ui, UI_Controller::Button b) {
+  const std::string_view handler = UI_Controller::press_handler(b);
+  auto stands_for = [&](const hf::ui::Selectable& s) {
+    for (const hf::ui::ClickBinding& binding : s.on_down)
+      if (binding.target.get() == &ui.object() && binding.type != nullptr && binding.type->name == "UI_Controller" &&
+          binding.method == handler)
+        return true;
+    return false;
+  };
+  std::vector<hf::Transform*> open{&ui.object().transform()};
+  while (!open.empty()) {
+    hf::Transform* t = open.back();
+    open.pop_back();
+    for (hf::ui::Selectable* s : t->object().get_components<hf::ui::Selectable>())
+      if (stands_for(*s)) return s;
+    open.insert(open.end(), t->children().begin(), t->children().end());
+  }
+  return nullptr;
+}
+
+// A key pressed or let go as a finger on its on-screen button would be; with none on screen,
+// the handler alone. A greyed-out button takes no press: false.
+bool press_button(UI_Controller& ui, UI_Controller::Button b) {
+  hf::ui::Selectable* s = on_screen_button(ui, b);
+  if (s == nullptr) {
+    ui.press(b);
+    return true;
+  }
+  if (!s->interactable) return false;
+  hf::ui::fire_all(s->on_down, *s, "on_down");
+  return true;
+}
+void release_button(UI_Controller& ui, UI_Controller::Button b) {
+  if (hf::ui::Selectable* s = on_screen_button(ui, b)) hf::ui::fire_all(s->on_up, *s, "on_up");
+  else ui.release(b);
+}
 
 bool kit_zoomed(const InputControl& state) {
   const hf::FpsPlayer* p = state.player();
@@ -68,24 +113,21 @@ void apply(InputControl& state, hf::Input& in) {
 
   if (UI_Controller* ui = player_links::ui_controller()) {
     // The zoom press made when the key was let go has been read by the kit: it ends now.
-    if (d.zoom_out_pending) ui->release(UI_Controller::Button::Zoom);
+    if (d.zoom_out_pending) release_button(*ui, UI_Controller::Button::Zoom);
     d.zoom_out_pending = false;
     const hf::ui::TouchArea* aim = state.touchAim.get();
     for (const KeyButton& kb : kKeyButtons) {
       const uint32_t bit = bit_of(kb.button);
       if (in.key_down(kb.key) && (d.held_buttons & bit) == 0) {
         if (kb.key == "Mouse 0" && mouse_over_widget(in, aim != nullptr ? &aim->object() : nullptr)) continue;
-        d.held_buttons |= bit;
-        ui->press(kb.button);
+        if (press_button(*ui, kb.button)) d.held_buttons |= bit;
       } else if (in.key_up(kb.key) && (d.held_buttons & bit) != 0) {
         d.held_buttons &= ~bit;
-        ui->release(kb.button);
+        release_button(*ui, kb.button);
         // Zoom lasts while held: letting go presses zoom once more, which zooms back out, unless
         // the kit already came out of it (a reload or a weapon change does).
-        if (kb.button == UI_Controller::Button::Zoom && kit_zoomed(state)) {
-          ui->press(kb.button);
+        if (kb.button == UI_Controller::Button::Zoom && kit_zoomed(state) && press_button(*ui, kb.button))
           d.zoom_out_pending = true;
-        }
       }
     }
     // Fire held keeps an automatic weapon firing: the kit repeats on the hold, at the weapon's
@@ -100,13 +142,18 @@ void apply(InputControl& state, hf::Input& in) {
   }
 
   const float wheel = in.axis("Mouse ScrollWheel");
-  if (wheel > 0.0f) {
+  const bool next = wheel > 0.0f;
+  const bool previous = !next && (wheel < 0.0f || any_down(in, kPreviousWeaponKeys));
+  if (next) {
     state.mouseWheel = wheel;
     d.wheel_pulse = true;
-  } else if (wheel < 0.0f || any_down(in, kPreviousWeaponKeys)) {
+  } else if (previous) {
     state.selectPrevPress = true;
     d.prev_pulse = true;
   }
+  // A weapon changed by the wheel locks the vehicle switch as the weapon button does.
+  if (next || previous)
+    if (UIController* hud = Game_Controller::Instance().ref_UIController.get()) hud->weaponChange();
   if (any_down(in, kReloadKeys)) {
     state.reloadPress = true;
     d.reload_pulse = true;

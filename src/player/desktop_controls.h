@@ -2,8 +2,8 @@
 // Desktop and gamepad controls of the on-foot shooter, mapped onto the same input state the
 // on-screen controls write. The input layer already turns WASD, the arrows and the left stick
 // into the move axes, and the mouse (while looking) and the right stick into look axes; this
-// table adds the buttons. Each key presses and releases the on-screen button of the same job,
-// so a click is one shot exactly as a tap is. Two work as desktop shooters do rather than as
+// table adds the buttons. Each key presses and releases the on-screen button of the same job
+// (all its bindings, the HUD's with the kit's), so a click is one shot exactly as a tap is. Two work as desktop shooters do rather than as
 // the touch buttons: fire held keeps an automatic weapon firing at its rate, and zoom lasts
 // while the key is held, letting go zooms back out.
 //
@@ -13,7 +13,8 @@
 //   E, Gamepad X                     use / pick up
 //   Q, Gamepad Y                     next weapon
 //   V, Gamepad Right Stick           change view
-//   mouse wheel                      next (away) / previous (towards) weapon
+//   mouse wheel                      next (away) / previous (towards) weapon, locking the vehicle
+//                                    switch as the weapon button does
 //   Gamepad Left Shoulder            previous weapon
 //   R, Gamepad Right Shoulder        reload
 //   H, Gamepad Dpad Up               a medical kit

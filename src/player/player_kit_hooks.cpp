@@ -2,9 +2,6 @@
 
 #include "core/Game_Controller.h"
 #include "core/pref_keys.h"
-#include "enemies/Animal_Walking_AI.h"
-#include "enemies/DamageEnemy.h"
-#include "enemies/Enemy_AI.h"
 #include "enemies/Enemy_Body.h"
 #include "platform/kits/car/car_kit.h"
 #include "platform/kits/fps/fps_hooks.h"
@@ -59,28 +56,16 @@ void pedal_pressed() {
 }
 
 namespace {
-// Whether the enemy a hit zone belongs to is down: the nearest creature, soldier or wandering
-// animal controller at or above the zone.
-bool enemy_down(const hf::SceneObject& zone) {
-  for (const hf::SceneObject* o = &zone; o != nullptr; o = o->parent()) {
-    if (const Enemy_AI* ai = o->get_component<Enemy_AI>()) return ai->ref_enemyStatus == Enemy_AI::enemyStatus::death;
-    if (const DamageEnemy* soldier = o->get_component<DamageEnemy>()) return soldier->isDie;
-    if (const Animal_Walking_AI* animal = o->get_component<Animal_Walking_AI>())
-      return animal->ref_enemyStatus == Animal_Walking_AI::enemyStatus::death;
-  }
-  return false;
-}
-
 void character_hit(hf::SceneObject& object) {
   Enemy_Body* zone = object.get_component<Enemy_Body>();
   if (zone == nullptr) return;
   const hf::ObjectRef hit(&object);
   const bool hurts = Enemy_Body::damage_of(zone->Selected_Body_Part).has_value();
-  const bool was_down = enemy_down(object);
+  const bool was_down = Enemy_Body::enemy_down(object);
   zone->Damage_Enemey();
   if (!hurts || was_down) return;
   // The marker on the crosshair answers the shot: white for a hit that hurt, red for the kill.
-  const bool kill = hit.alive() && enemy_down(object);
+  const bool kill = hit.alive() && Enemy_Body::enemy_down(object);
   if (UIController* hud = Game_Controller::Instance().ref_UIController.get())
     if (AimMark* aim = hud->ref_aimMark.get()) aim->show_hit(kill);
 }

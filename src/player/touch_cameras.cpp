@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "enemies/Enemy_Body.h"
 #include "platform/core/services.h"
 #include "platform/input/input.h"
 #include "platform/scene_render/components.h"
@@ -236,9 +237,10 @@ bool Camera_CrossAlerter::centre_on_enemy() {
   const auto hit = hf::ray_cast(t.position(), t.forward());
   if (!hit || hit->object == nullptr) return false;
   // The hit is usually a hit zone; the enemy is whichever object above it carries the tag (a
-  // creature's root, a soldier inside its post).
+  // creature's root, a soldier inside its post). A body lying there until it is removed is no
+  // longer a target.
   for (const hf::SceneObject* o = hit->object; o != nullptr; o = o->parent())
-    if (o->tag() == "Enemy") return true;
+    if (o->tag() == "Enemy") return !Enemy_Body::enemy_down(*hit->object);
   return false;
 }
 

@@ -3,6 +3,7 @@
 // whole mission, so each plays one session through many behaviours.
 
 #include <cmath>
+#include <functional>
 
 #include <SDL.h>
 #include <glm/gtx/quaternion.hpp>
@@ -16,6 +17,8 @@
 #include "platform/kits/fps/fps_weapons.h"
 #include "platform/kits/localisation/localisation.h"
 #include "platform/scene_render/components.h"
+#include "platform/ui/selectable.h"
+#include "play/UIController.h"
 #include "player/desktop_controls.h"
 #include "player/GPButtonsHandler.h"
 #include "player/InputControl.h"
@@ -210,6 +213,51 @@ TEST_F(ShippedControls, MissionOneByKeyboardMouseAndPadInTheJeepAndOnFoot) {
     EXPECT_FALSE(shooter().third_person());
     EXPECT_FALSE(engine().find_path("PlayerCar/FPS Player/Body")->active_in_hierarchy());
   }
+  EXPECT_TRUE(warnings().empty()) << joined(warnings());
+}
+
+TEST_F(ShippedControls, OnFootEachKeyAndPadButtonDoesAllItsOnScreenButtonDoes) {
+  Localisation::instance();
+  start_level(1, 1, 0);
+  seconds(0.5);
+  ASSERT_TRUE(ui::click("HUD/SkipIntro").ok());
+  seconds(0.5);
+  key("F");
+  seconds(1.7);
+  ASSERT_EQ(modes().layout(), GPButtonsHandler::Layout::OnFootCar);
+  UIController& hud = *hub().ref_UIController.get();
+  const auto& vehicle_switch = *engine().find_path("HUD/Gameplay/SwitchButton")->get_component<ui::Selectable>();
+  auto locked = [&] { return !vehicle_switch.interactable; };
+  auto keyboard = [&](const char* name) {
+    return [this, name](bool down) { down ? input().press_key(name) : input().release_key(name); };
+  };
+  auto pad = [&](SDL_GameControllerButton b) { return [this, b](bool down) { pad_button(b, down); }; };
+  auto trigger = [&](SDL_GameControllerAxis a) { return [this, a](bool down) { pad_axis(a, down ? 1.0f : 0.0f); }; };
+  auto wheel = [this](bool down) { input().set_axis("Mouse ScrollWheel", down ? 1.0f : 0.0f); };
+  struct Case {
+    const char* what;
+    std::function<void(bool)> device;
+    std::function<bool()> told_while_held;  // what the on-screen button tells the HUD's referee
+  };
+  const Case cases[] = {
+      {"Q changes the weapon and locks the vehicle switch", keyboard("Q"), locked},
+      {"the pad's Y likewise", pad(SDL_CONTROLLER_BUTTON_Y), locked},
+      {"the mouse wheel likewise", wheel, locked},
+      {"the right trigger holds the HUD's fire flag", trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), [&] { return hud.canFire; }},
+      {"Space starts the HUD's jump timer", keyboard("Space"), [&] { return !hud.can_Click; }},
+      {"the pad's A likewise", pad(SDL_CONTROLLER_BUTTON_A), [&] { return !hud.can_Click; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.told_while_held()) << "the last case's timers have run out";
+    c.device(true);
+    seconds(kFrame);
+    EXPECT_TRUE(c.told_while_held());
+    c.device(false);
+    seconds(kFrame);
+    seconds(2.2);  // the switch's lock (2 s) and the jump's (1 s) run out
+  }
+  EXPECT_FALSE(hud.canFire) << "letting go of fire tells the HUD too";
   EXPECT_TRUE(warnings().empty()) << joined(warnings());
 }
 

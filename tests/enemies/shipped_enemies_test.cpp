@@ -2,6 +2,8 @@
 // level's world (Levels/WorldN/...), spawned creatures at the top. A shot on a hit zone reaches
 // the enemy that carries it, however deep it stands; the soldier's rifle and the aim assist
 // find that same enemy for their death checks, and the level's own ground stops the rifle.
+// The first kill of the stag hunt lies where it fell through its cut-scene, and a body is no
+// longer a target for the crosshair.
 
 #include <string>
 
@@ -19,7 +21,11 @@
 #include "enemies/soldier_gun.h"
 #include "platform/anim/animator.h"
 #include "platform/kits/fps/fps_hooks.h"
+#include "core/pref_keys.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene_render/components.h"
 #include "player/GPButtonsHandler.h"
+#include "player/touch_cameras.h"
 
 namespace hf::test {
 namespace {
@@ -37,8 +43,16 @@ constexpr double kFirstSpawnSeconds = 7.3;
 class ShippedEnemies : public ContentTest {
  protected:
   void SetUp() override {
-    start_level(kMission, kGuardedLevel, 0);
+    start_level(kMission, level(), 0);
     seconds(0.5);
+  }
+  virtual int level() const { return kGuardedLevel; }
+
+  /// The first of the level's spawned creatures, at the top of the scene.
+  Enemy_AI* first_creature() {
+    for (SceneObject* root : engine().roots())
+      if (auto* ai = root->get_component<Enemy_AI>()) return ai;
+    return nullptr;
   }
 
   SceneObject& at(const char* path) {
@@ -95,9 +109,7 @@ TEST_F(ShippedEnemies, HitZonesHurtTheEnemyThatCarriesThemHoweverDeepItStands) {
 
   // A spawned creature of the level's wave, at the top of the scene: two head shots.
   seconds(kFirstSpawnSeconds);
-  Enemy_AI* bear = nullptr;
-  for (SceneObject* root : engine().roots())
-    if (auto* ai = root->get_component<Enemy_AI>()) bear = ai;
+  Enemy_AI* bear = first_creature();
   ASSERT_NE(bear, nullptr);
   shoot(bear->object(), Part::Head);
   EXPECT_FLOAT_EQ(bear->health, 50.0f);
@@ -172,6 +184,45 @@ TEST_F(ShippedEnemies, TheAimAssistLetsGoOfADeadSoldier) {
   EXPECT_TRUE(turned_by_assist()) << "the camera eases onto a live soldier in front of it";
   post.send_message("ApplyDamage", 100);
   EXPECT_FALSE(turned_by_assist()) << "and leaves a dead one alone";
+}
+
+// Mission 1 level 1 hunts stags; its first kill runs the cut-scene that ends on foot.
+class FirstKill : public ShippedEnemies {
+ protected:
+  int level() const override { return 1; }
+};
+
+TEST_F(FirstKill, TheStagLiesWhereItFellThroughTheCutSceneAndIsNoTargetThere) {
+  seconds(kFirstSpawnSeconds);
+  Enemy_AI* stag = first_creature();
+  ASSERT_NE(stag, nullptr);
+  // A sight of our own above every other camera, looking down onto the stag's chest.
+  SceneObject* sight = engine().create_object("Sight");
+  sight->add_component<scene::Camera>()->depth = 1000.0f;
+  auto aim_at_chest = [&] {
+    const glm::vec3 chest = zone(stag->object(), Part::Chest)->transform().position();
+    sight->transform().set_position(chest + glm::vec3(0.0f, 4.0f, 2.0f));
+    sight->transform().look_at(chest);
+  };
+  aim_at_chest();
+  EXPECT_TRUE(Camera_CrossAlerter::centre_on_enemy()) << "a live stag reddens the crosshair";
+
+  shoot(stag->object(), Part::Head);
+  shoot(stag->object(), Part::Head);
+  ASSERT_EQ(stag->ref_enemyStatus, Enemy_AI::enemyStatus::death);
+  seconds(0.1);
+  ASSERT_EQ(GamePrefs().get_int(pref_keys::resetstate, 0), 1) << "the first kill started the cut-scene";
+
+  // Past the end of its death clip (2 s) and still inside the cut-scene (4.5 s).
+  const AnimClip* death = stag->ref_anim->find_clip("death");
+  ASSERT_NE(death, nullptr);
+  seconds(death->length + 1.0);
+  ASSERT_EQ(GamePrefs().get_int(pref_keys::effect, 0), 0) << "the cut-scene still runs";
+  ASSERT_TRUE(stag->object().active_in_hierarchy());
+  EXPECT_EQ(stag->ref_anim->pose().clip, "death") << "it lies as it fell, rather than standing up again";
+
+  aim_at_chest();
+  EXPECT_FALSE(Camera_CrossAlerter::centre_on_enemy()) << "a dead stag is no longer a target";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the character layer, its clips, sounds and children, behaves as its kind, and carries the
 // values of the designer's table in docs/creatures.md.
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -121,6 +122,22 @@ TEST_F(Templates, AShotAtTheHeadOfEachKindTakesFifty) {
     fps_hooks().character_hit(*hit->object);
     EXPECT_FLOAT_EQ(ai->health, 50.0f);
   });
+}
+
+TEST_F(Templates, EachKindLiesWhereItFellUntilItIsRemoved) {
+  std::vector<Enemy_AI*> dead;
+  float longest = 0.0f;
+  each_kind_in_a_row(48.0f, [&](const Kind&, Enemy_AI& ai) {
+    frames(1);
+    ai.ApplyDamage(100);
+    dead.push_back(&ai);
+    longest = std::max(longest, ai.ref_anim->find_clip("death")->length);
+  });
+  // Past the longest fall, and short of the 5 s after which the bodies are removed.
+  ASSERT_LT(longest + 0.5f, 5.0f);
+  seconds(longest + 0.5f);
+  for (size_t i = 0; i < dead.size(); ++i)
+    EXPECT_EQ(dead[i]->ref_anim->pose().clip, "death") << kKinds[i].tmpl << " stood up again";
 }
 
 /// The docs table: kind -> column -> value.
