@@ -4,9 +4,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/audio/mixer_audio_backend.h"
-#include "platform/audio/silent_audio_backend.h"
-
 namespace hf {
 
 float clamp_volume(float volume, std::string_view what) {
@@ -20,17 +17,6 @@ float clamp_volume(float volume, std::string_view what) {
     return clamped;
   }
   return volume;
-}
-
-std::unique_ptr<AudioBackend> make_audio_backend(bool want_device) {
-  if (!want_device) {
-    spdlog::info("audio: silent backend (no sound device requested)");
-    return std::make_unique<SilentAudioBackend>();
-  }
-  MixerAudioBackend::OpenResult opened = MixerAudioBackend::open();
-  if (opened.backend) return std::move(opened.backend);
-  spdlog::warn("audio: running silent: {}", opened.error);
-  return std::make_unique<SilentAudioBackend>();
 }
 
 }  // namespace hf

@@ -84,11 +84,6 @@ class AudioBackend {
 /// the sound manager); a thousand means handles are leaking, so creation fails loudly instead.
 inline constexpr uint32_t kMaxSources = 1024;
 
-/// The SDL_mixer backend when `want_device` is true and a device opens, otherwise the silent
-/// one. The reason for falling back is logged. Blocks while the device opens; the game itself
-/// opens it in the background (device_audio_backend.h).
-std::unique_ptr<AudioBackend> make_audio_backend(bool want_device);
-
 /// Clamps a caller's volume into 0..1, treating NaN as 0 and warning about anything outside.
 /// `what` names the value in the warning ("set_volume", "master volume").
 float clamp_volume(float volume, std::string_view what);

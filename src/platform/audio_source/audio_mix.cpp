@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio_source/audio_source.h"
-
 namespace hf {
 namespace {
 
@@ -27,6 +25,11 @@ std::function<bool()>& world_on() {
   return on;
 }
 
+std::vector<WorldSound*>& world_sounds() {
+  static std::vector<WorldSound*> sounds;
+  return sounds;
+}
+
 double now() { return Engine::current().time().unscaled_time; }
 
 void ease_duck(double t) {
@@ -43,6 +46,9 @@ void ease_duck(double t) {
 }
 
 }  // namespace
+
+WorldSound::WorldSound() { world_sounds().push_back(this); }
+WorldSound::~WorldSound() { std::erase(world_sounds(), this); }
 
 Placement place_for(const Listener& listener, glm::vec3 at, float min_distance, float max_distance, Rolloff rolloff) {
   const glm::vec3 to = at - listener.position;
@@ -66,8 +72,8 @@ int install_audio_mix(Engine& engine, std::function<const SceneObject*()> listen
     }
     ease_duck(now());
     m.gate = (!world_on() || world_on()()) ? 1.0f : 0.0f;
-    for (AudioSource* s : AudioSource::all())
-      if (s->spatial && !s->destroyed() && s->active_and_enabled()) s->place();
+    for (WorldSound* s : world_sounds())
+      if (s->wants_placing()) s->place();
   });
 }
 

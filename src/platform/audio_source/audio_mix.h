@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -26,6 +27,24 @@ inline constexpr double kDuckRelease = 0.5;
 struct Listener {
   glm::vec3 position{0.0f};
   glm::vec3 right{1.0f, 0.0f, 0.0f};  ///< Unit; a sound on this side pans right.
+};
+
+/// A sound in the world as the mix sees it. Each one joins the mix while it lives, in the order
+/// they were made, and the mix step places those that ask to be placed; `AudioSource` is one.
+/// The mix owns this so that it needs nothing of the component above it.
+class WorldSound {
+ public:
+  WorldSound(const WorldSound&) = delete;
+  WorldSound& operator=(const WorldSound&) = delete;
+
+  /// Whether this step should place it (a spatial source, alive, active and enabled).
+  virtual bool wants_placing() const = 0;
+  /// Places it for the listener, the duck and the sound switch as of the last mix step.
+  virtual void place() = 0;
+
+ protected:
+  WorldSound();
+  virtual ~WorldSound();
 };
 
 /// Installs the step; `listener` is asked for the hearing object every frame (null for none).

@@ -6,7 +6,6 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/audio/audio_clip_library.h"
-#include "platform/audio_source/audio_mix.h"
 #include "platform/core/services.h"
 #include "platform/core/trace.h"
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio_source/audio_mix.h"
 #include "platform/core/engine.h"
 
 namespace hf {
@@ -38,7 +39,7 @@ struct FieldCodec<AudioClipRef> {
   static bool read(const Json& j, AudioClipRef& v, LoadContext& c);
 };
 
-class AudioSource : public Component {
+class AudioSource : public Component, public WorldSound {
  public:
   AudioClipRef clip;          ///< The source's own clip (music, engine loop, ...).
   float volume = 1.0f;        ///< [Limit: 0..1]
@@ -65,7 +66,8 @@ class AudioSource : public Component {
   float placed_gain() const { return sent_gain_; }
   float placed_pan() const { return sent_pan_; }
   /// Places a spatial source for the listener now rather than at the end of the frame.
-  void place();
+  void place() override;
+  bool wants_placing() const override { return spatial && !destroyed() && active_and_enabled(); }
 
   AudioSource();
   ~AudioSource() override;

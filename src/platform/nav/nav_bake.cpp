@@ -27,6 +27,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/nav/nav_internal.h"
+#include "platform/nav/nav_mesh_access.h"
 
 namespace hf {
 namespace {

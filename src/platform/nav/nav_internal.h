@@ -1,5 +1,6 @@
 #pragma once
-// Pieces the mesh, its build, its bake and the crowd share but game code never sees.
+// Pieces the mesh, its build, its bake and the crowd share but game code never sees. Below the
+// mesh: Detour and the plain navigation types only.
 
 #include <cstdint>
 #include <string>
@@ -7,7 +8,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_types.h"
 
 namespace hf {
 
@@ -26,12 +27,6 @@ inline void nav_set_filter(dtQueryFilter& filter, uint32_t area_mask) {
 }
 
 inline glm::vec3 nav_vec(const float* p) { return {p[0], p[1], p[2]}; }
-
-struct NavMeshAccess {
-  /// Wraps a Detour mesh that already holds its tiles; takes ownership even on failure.
-  static NavMeshResult assemble(dtNavMesh* mesh, const NavBuildSettings& settings,
-                                uint64_t geometry_hash);
-};
 
 /// 64-bit FNV-1a; the bake uses it to notice flipped bits, the level to notice edited geometry.
 uint64_t nav_hash_bytes(const void* data, size_t size, uint64_t seed);

@@ -88,16 +88,6 @@ bool NavMesh::init_queries() {
   return true;
 }
 
-NavMeshResult NavMeshAccess::assemble(dtNavMesh* mesh, const NavBuildSettings& settings,
-                                      uint64_t geometry_hash) {
-  NavMesh result;
-  result.mesh_ = mesh;
-  result.settings_ = settings;
-  result.geometry_hash_ = geometry_hash;
-  if (!result.init_queries()) return NavMeshResult::failure("navmesh: out of memory for the query pool");
-  return result;
-}
-
 uint64_t nav_hash_bytes(const void* data, size_t size, uint64_t seed) {
   constexpr uint64_t kPrime = 0x100000001b3ull;
   const auto* bytes = static_cast<const unsigned char*>(data);

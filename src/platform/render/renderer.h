@@ -16,11 +16,15 @@
 
 #include "platform/render/mesh_data.h"
 #include "platform/render/render_types.h"
-#include "platform/render/text_raster.h"
+#include "platform/render/renderer_config.h"
 
 namespace hf {
 
 class Window;
+
+namespace render_internal {
+struct RendererState;
+}
 
 /// The frame's sun shadow map is centred on a point the camera may wander this share of the
 /// shadowed distance away from before it follows; still casters' shadows are kept in it
@@ -36,45 +40,12 @@ inline float still_shadow_reach(float shadow_distance) {
   return shadow_distance * (1.0f + 2.0f * kShadowAnchorMargin) + kStillCasterSlackMetres;
 }
 
-struct RendererConfig {
-  int max_draws = 8192;          ///< Mesh draws per frame; extras are dropped with a warning. [Limit: >= 1]
-  int max_overlay_quads = 8192;  ///< Rects, images and texts per frame; extras dropped. [Limit: >= 1]
-  int shadow_map_size = 2048;    ///< Texels per side of the sun's shadow map. [Limit: 256..8192]
-  int msaa_samples = 0;          ///< 0 or 1 for none, else 2, 4 or 8 for the 3D pass.
-  int text_cache_entries = 512;  ///< Rendered strings kept as textures. [Limit: >= 1]
-  int text_cache_texels = 16 << 20;  ///< Summed texel budget of those textures (64 MiB). [Limit: >= 1]
-  bool cull_back_faces = true;   ///< Skip triangles seen from behind (art is closed and CCW).
-  /// Side of the square tiles a large mesh (a level's ground) is cut into for drawing, metres;
-  /// 0 draws every mesh whole. [Limit: >= 0]
-  float mesh_tile_metres = 48.0f;
-  FontFamilies fonts;            ///< Families used when draw_text names none, per script.
-};
-
 class Renderer;
 
 using RendererResult = Result<std::unique_ptr<Renderer>>;
 /// The uploaded mesh, or an error naming the bad index, count or value.
 using MeshResult = Result<MeshHandle>;
 using TextureResult = Result<TextureHandle>;
-
-/// How an off-screen view is drawn. A map seen from above needs neither sun shadows nor fog
-/// nor sky, and leaving them out keeps the view cheap.
-struct ViewOptions {
-  bool shadows = false;  ///< Sun shadow map (when the environment has shadows on).
-  bool fog = false;      ///< The environment's distance fog.
-  bool sky = false;      ///< Sky behind everything; otherwise `clear_color` shows there.
-  glm::vec4 clear_color{0.0f};  ///< Display RGBA, straight alpha, where nothing is drawn. [Limit: 0..1]
-};
-
-/// What the last end_frame() did, for benchmarks and the debug overlay.
-struct FrameStats {
-  int meshes = 0;          ///< Mesh draws rendered.
-  int triangles = 0;       ///< Triangles in the main pass.
-  int gl_draw_calls = 0;   ///< Instanced calls over all passes.
-  int overlay_quads = 0;
-  int dropped = 0;         ///< Draws refused because a per-frame pool was full or a handle stale.
-  int still_shadow_redraws = 0;  ///< Times the kept shadows of still casters were drawn so far.
-};
 
 class Renderer {
  public:
@@ -148,7 +119,9 @@ class Renderer {
 
  private:
   Renderer();
-  struct Impl;
+  // Defined in renderer_impl.h, which the renderer's files share and nothing else includes.
+  using Impl = render_internal::RendererState;
+  friend Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -17,9 +17,13 @@
 #include "platform/render/lru_cache.h"
 #include "platform/render/overlay_atlas.h"
 #include "platform/render/pass_timer.h"
-#include "platform/render/renderer.h"
+#include "platform/render/render_types.h"
+#include "platform/render/renderer_config.h"
+#include "platform/render/text_raster.h"
 
 namespace hf {
+
+class Window;
 
 namespace render_internal {
 
@@ -117,11 +121,9 @@ inline glm::vec4 premultiply(glm::vec4 c) {
   return {glm::vec3(c) * c.a, c.a};
 }
 
-}  // namespace render_internal
-
-using namespace render_internal;
-
-struct Renderer::Impl {
+// The renderer's state and the steps its files share (`Renderer::Impl`). It stands on the
+// renderer's plain types only, not on its interface, so renderer.h never needs it.
+struct RendererState {
   Window* window = nullptr;
   RendererConfig config;
   Environment env;
@@ -233,7 +235,7 @@ struct Renderer::Impl {
   bool warned_draw_pool = false, warned_overlay_pool = false, warned_stale_mesh = false,
        warned_stale_texture = false, warned_text = false;
 
-  explicit Impl(const RendererConfig& c)
+  explicit RendererState(const RendererConfig& c)
       : config(c),
         text(c.fonts),
         text_cache(static_cast<size_t>(std::max(1, c.text_cache_entries)),
@@ -242,7 +244,7 @@ struct Renderer::Impl {
                      if (e.texture != 0) dead_textures.push_back(e.texture);
                    }) {}
 
-  ~Impl() {
+  ~RendererState() {
     pass_timer().log_summary();
     text_cache.clear();
     atlas.reset();
@@ -387,5 +389,9 @@ struct Renderer::Impl {
   bool overlay_hides_scene() const;
   void render_overlay(bool scene_hidden);
 };
+
+}  // namespace render_internal
+
+using namespace render_internal;
 
 }  // namespace hf

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/render/renderer.h"
 #include "platform/render/renderer_impl.h"
 
 namespace hf {

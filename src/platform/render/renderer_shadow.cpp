@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/renderer.h"
 #include "platform/render/renderer_impl.h"
 
 namespace hf {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/render/renderer.h"
 #include "platform/render/renderer_impl.h"
 #include "platform/render/window.h"
 

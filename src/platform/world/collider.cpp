@@ -6,8 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/services.h"
-#include "platform/world/collider_group.h"
-#include "platform/world/world.h"
+#include "platform/world/body_ids.h"
 #include "platform/world/world_registry.h"
 
 namespace hf {
@@ -61,18 +60,18 @@ BodyPose Collider::object_pose() const {
 }
 
 bool Collider::has_body() const {
-  if (const ColliderGroup* g = group_.get()) return g->has_body();
+  if (const ColliderCompound* g = group()) return g->has_body();
   return own_body();
 }
 
 BodyHandle Collider::body() const {
-  if (const ColliderGroup* g = group_.get()) return g->body();
+  if (const ColliderCompound* g = group()) return g->body();
   return body_;
 }
 
-ColliderGroup* Collider::nearest_group() const {
+ColliderCompound* Collider::nearest_group() const {
   for (SceneObject* o = &object(); o != nullptr; o = o->parent())
-    if (ColliderGroup* g = o->get_component<ColliderGroup>()) return g;
+    if (ColliderCompound* g = o->get_component<ColliderCompound>()) return g;
   return nullptr;
 }
 
@@ -151,9 +150,10 @@ void Collider::make_body() {
     warned_no_world_ = true;
     return;
   }
-  if (ColliderGroup* group = nearest_group(); group != nullptr && group->accepts(*this)) {
+  if (ColliderCompound* group = nearest_group(); group != nullptr && group->accepts(*this)) {
     // A part of the group's body: the group moves it, so the step need not visit it.
-    group_ = Ref<ColliderGroup>(group);
+    group_ = Ref<Component>(dynamic_cast<Component*>(group));
+    compound_ = group;
     world_detail::colliders().leave(world_slot_);
     status_ = PhysicsStatus::Ok;
     group->add(*this);
@@ -222,8 +222,9 @@ void Collider::make_body() {
 }
 
 void Collider::drop_body() {
-  if (ColliderGroup* group = group_.get()) {
+  if (ColliderCompound* group = this->group()) {
     group_ = {};
+    compound_ = nullptr;
     group->remove(*this);
   }
   // The world may have been torn down first (detach_world) or swapped for another.

@@ -27,10 +27,26 @@
 
 namespace hf {
 
-class ColliderGroup;
+class Collider;
 class Rigidbody;
 
 enum class ColliderShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Mesh = 3, Heightfield = 4 };
+
+/// One body made of several colliders: those below it join it as parts instead of making
+/// bodies of their own. ColliderGroup is the one kind; the collider owns this interface so that
+/// it needs nothing of the group, which is built on colliders.
+class ColliderCompound {
+ public:
+  /// Whether `c` may be a part (it has already found this compound as its nearest one).
+  virtual bool accepts(const Collider& c) const = 0;
+  virtual void add(Collider& c) = 0;
+  virtual void remove(Collider& c) = 0;
+  virtual bool has_body() const = 0;
+  virtual BodyHandle body() const = 0;
+
+ protected:
+  ~ColliderCompound() = default;
+};
 
 class Collider : public Component {
  public:
@@ -61,7 +77,7 @@ class Collider : public Component {
   /// Its body, or its group's.
   BodyHandle body() const;
   /// The ColliderGroup nearest above it (its own object's included), or null.
-  ColliderGroup* nearest_group() const;
+  ColliderCompound* nearest_group() const;
   /// Its shape as physics takes it, its object's scale baked in (boxes, spheres, capsules).
   ShapeDesc convex_shape() const;
   /// Why the last attempt to make the body failed (Ok when it has one or never tried).
@@ -103,7 +119,11 @@ class Collider : public Component {
   /// The Rigidbody of this object, looked up when the body is made and when a Rigidbody
   /// turns up, so the per-frame motion check costs no component search.
   Ref<Rigidbody> rigidbody_;
-  Ref<ColliderGroup> group_;  ///< The group whose body it is a part of, instead of one of its own.
+  /// The group whose body it is a part of, instead of one of its own: the handle says whether
+  /// the group still lives, the pointer is the same component as a compound.
+  Ref<Component> group_;
+  ColliderCompound* compound_ = nullptr;
+  ColliderCompound* group() const { return group_.get() != nullptr ? compound_ : nullptr; }
   PhysicsWorld* world_ = nullptr;  ///< The world the body lives in.
   BodyHandle body_{};
   PhysicsStatus status_ = PhysicsStatus::Ok;

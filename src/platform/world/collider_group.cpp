@@ -5,8 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/services.h"
+#include "platform/world/body_ids.h"
 #include "platform/world/collider.h"
-#include "platform/world/world.h"
 #include "platform/world/world_registry.h"
 
 namespace hf {
@@ -115,6 +115,7 @@ void ColliderGroup::release_all() {
   leaving.swap(members_);
   for (Collider* c : leaving) {
     c->group_ = {};
+    c->compound_ = nullptr;
     if (c->active_and_enabled()) c->rebuild();
   }
 }

@@ -19,18 +19,17 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
+#include "platform/world/collider.h"
 
 namespace hf {
 
-class Collider;
-
-class ColliderGroup : public Component {
+class ColliderGroup : public Component, public ColliderCompound {
  public:
   /// Remakes the body from the members' current places against this object.
   void rebuild();
 
-  bool has_body() const { return body_ != BodyHandle{}; }
-  BodyHandle body() const { return body_; }
+  bool has_body() const override { return body_ != BodyHandle{}; }
+  BodyHandle body() const override { return body_; }
   /// Colliders that are parts of the body now.
   std::size_t member_count() const { return members_.size(); }
 
@@ -46,9 +45,9 @@ class ColliderGroup : public Component {
   friend struct WorldAccess;
 
   /// Whether `c` may be a part (it has already found this group as its nearest one).
-  bool accepts(const Collider& c) const;
-  void add(Collider& c);
-  void remove(Collider& c);
+  bool accepts(const Collider& c) const override;
+  void add(Collider& c) override;
+  void remove(Collider& c) override;
   void make_body();
   void drop_body();
   void push_pose();    ///< Before the step: the body follows the object.

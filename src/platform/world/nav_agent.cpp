@@ -7,7 +7,6 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/services.h"
-#include "platform/world/nav_surface.h"
 #include "platform/world/world_registry.h"
 
 namespace hf {

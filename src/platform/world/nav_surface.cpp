@@ -8,8 +8,6 @@
 
 #include "platform/core/services.h"
 #include "platform/world/collider.h"
-#include "platform/world/nav_agent.h"
-#include "platform/world/world.h"
 #include "platform/world/world_registry.h"
 
 namespace hf {

@@ -25,6 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ray.h"
+#include "platform/world/body_ids.h"
 
 namespace hf {
 
@@ -41,11 +42,6 @@ void step_world(float dt);
 /// Forgets every body and agent without touching the physics world or crowd they live in, for
 /// a frontend about to destroy those services before the scene objects that use them.
 void detach_world();
-
-/// The user_id a body of `object` carries, and the live object a user_id names (null for a
-/// destroyed object or a body a platform kit added with user_id 0).
-uint64_t user_id_of(const SceneObject& object);
-SceneObject* object_of_user_id(uint64_t user_id);
 
 struct WorldHit {
   SceneObject* object = nullptr;   ///< The object whose collider was hit; valid this frame.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/audio/backend_choice.h"
 #include "platform/audio/silent_audio_backend.h"
 #include "platform/audio/test_support.h"
 

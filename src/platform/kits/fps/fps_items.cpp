@@ -4,7 +4,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "platform/kits/fps/fps_player.h"
 #include "platform/kits/fps/fps_weapons.h"
 
 namespace hf {
@@ -14,10 +13,6 @@ void FpsPickup::reflect(Reflect<FpsPickup>& r) {
       .field("amount", &FpsPickup::amount)
       .field("weapon_position", &FpsPickup::weapon_position)
       .field("destroy_on_pick", &FpsPickup::destroy_on_pick);
-}
-
-void FpsTarget::reflect(Reflect<FpsTarget>& r) {
-  r.field("health", &FpsTarget::health).field("destroy_when_dead", &FpsTarget::destroy_when_dead);
 }
 
 bool FpsPickup::pick_up(FpsPlayer& player) {
@@ -56,15 +51,6 @@ bool FpsPickup::pick_up(FpsPlayer& player) {
   if (!taken) return false;
   HF_TRACE("pick_up", {{"object", object().path()}, {"kind", static_cast<int>(kind)}, {"amount", amount}});
   if (destroy_on_pick) engine().destroy(&object());
-  return true;
-}
-
-bool FpsTarget::take_hit(float damage) {
-  if (broken()) return false;
-  health -= damage;
-  if (!broken()) return false;
-  HF_TRACE("target_broken", {{"object", object().path()}});
-  if (destroy_when_dead) engine().destroy(&object());
   return true;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // Things in the world the shooter kit's player deals with besides enemies: items picked up
-// with the use button, and the kit's own shootable targets (bottles, signs) that keep their
-// hit points without any game code.
+// with the use button, and the kit's own shootable targets (fps_target.h). A pick-up gives
+// itself to the player and its weapons, so it stands above both; the player finds it through
+// the interface it owns (FpsUsable).
 
 #include <cstdint>
 
 #include "platform/core/engine.h"
+#include "platform/kits/fps/fps_player.h"
+#include "platform/kits/fps/fps_target.h"
 
 namespace hf {
 
-class FpsPlayer;
-
-class FpsPickup : public Component {
+class FpsPickup : public Component, public FpsUsable {
  public:
   enum class Kind : int32_t { Ammo = 0, Health = 1, Weapon = 2 };
   Kind kind = Kind::Ammo;
@@ -21,20 +22,9 @@ class FpsPickup : public Component {
 
   /// Gives the item to `player`; false when it would do nothing (full health, no such weapon).
   bool pick_up(FpsPlayer& player);
+  bool use_by(FpsPlayer& player) override { return pick_up(player); }
 
   static void reflect(Reflect<FpsPickup>& r);
-};
-
-class FpsTarget : public Component {
- public:
-  float health = 50.0f;  ///< Hit points left. [Limit: >= 0]
-  bool destroy_when_dead = true;
-
-  /// Takes one hit of `damage`. Returns true if that hit broke it.
-  bool take_hit(float damage);
-  bool broken() const { return health <= 0.0f; }
-
-  static void reflect(Reflect<FpsTarget>& r);
 };
 
 }  // namespace hf

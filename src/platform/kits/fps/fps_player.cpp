@@ -8,8 +8,6 @@
 #include "platform/core/services.h"
 #include "platform/kits/fps/fps_hooks.h"
 #include "platform/kits/fps/fps_input.h"
-#include "platform/kits/fps/fps_items.h"
-#include "platform/kits/fps/fps_weapons.h"
 #include "platform/world/world.h"
 
 namespace hf {
@@ -180,20 +178,20 @@ void FpsPlayer::move(const FpsInput& in, float dt) {
 }
 
 void FpsPlayer::use(const FpsInput& in) {
-  FpsPickup* target = nullptr;
+  FpsUsable* target = nullptr;
   if (services().physics != nullptr) {
     SceneObject* hit_object = nullptr;
     if (cast_excluding_self(eye_position(), eye_forward(), use_distance, kAllLayers, &hit_object) && hit_object)
-      target = hit_object->get_component_in_parent<FpsPickup>();
+      target = hit_object->get_component_in_parent<FpsUsable>();
   }
-  use_target_ = target != nullptr ? ObjectRef(&target->object()) : ObjectRef();
+  use_target_ = target != nullptr ? ObjectRef(&dynamic_cast<Component*>(target)->object()) : ObjectRef();
   if (fps_hooks().use_reticle) fps_hooks().use_reticle(target != nullptr);
-  if (target != nullptr && in.useHold) target->pick_up(*this);
+  if (target != nullptr && in.useHold) target->use_by(*this);
 }
 
-FpsPickup* FpsPlayer::use_target() const {
+FpsUsable* FpsPlayer::use_target() const {
   SceneObject* o = use_target_.get();
-  return o != nullptr ? o->get_component<FpsPickup>() : nullptr;
+  return o != nullptr ? o->get_component<FpsUsable>() : nullptr;
 }
 
 glm::vec3 FpsPlayer::eye_position() const {

@@ -25,8 +25,29 @@
 namespace hf {
 
 class FpsInput;
+class FpsPlayer;
 class FpsWeapons;
-class FpsPickup;
+
+/// Something the use button acts on: the use reticle finds it on the object it rests on or a
+/// parent, and holding use hands it the player. The kit's pick-ups are one kind (fps_items.h);
+/// the player owns this so that it needs nothing of them, which stand above it.
+class FpsUsable {
+ public:
+  /// Whether it took effect (a pick-up that would do nothing declines).
+  virtual bool use_by(FpsPlayer& player) = 0;
+
+ protected:
+  ~FpsUsable() = default;
+};
+
+/// The player names its weapons by reference only. How scene data names that reference is
+/// said where the weapons are (fps_weapons.cpp), so the player needs nothing of them: they
+/// stand above it, starting shots from its eye and firing on its input.
+template <>
+struct FieldCodec<Ref<FpsWeapons>> {
+  static constexpr const char* kName = "component reference";
+  static bool read(const Json& j, Ref<FpsWeapons>& v, LoadContext& c);
+};
 
 class FpsPlayer : public Component {
  public:
@@ -77,8 +98,8 @@ class FpsPlayer : public Component {
   /// Where shots and the use reticle start, and which way they go.
   glm::vec3 eye_position() const;
   glm::vec3 eye_forward() const;
-  /// The pick-up under the use reticle this frame, if any.
-  FpsPickup* use_target() const;
+  /// What the use reticle rests on this frame (a pick-up), if anything.
+  FpsUsable* use_target() const;
 
   FpsInput* input_state() const;
 

@@ -8,8 +8,8 @@
 #include "platform/core/services.h"
 #include "platform/kits/fps/fps_hooks.h"
 #include "platform/kits/fps/fps_input.h"
-#include "platform/kits/fps/fps_items.h"
 #include "platform/kits/fps/fps_player.h"
+#include "platform/kits/fps/fps_target.h"
 #include "platform/physics/physics_world.h"
 #include "platform/world/world.h"
 
@@ -73,6 +73,14 @@ std::optional<RayHit> first_hit(glm::vec3 origin, glm::vec3 direction, float dis
 nlohmann::json vec_json(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
+
+bool FieldCodec<Ref<FpsWeapons>>::read(const Json& j, Ref<FpsWeapons>& v, LoadContext& c) {
+  ObjectRef o;
+  if (!detail::read_object_ref(j, o, c, typeid(FpsWeapons), typeid(FpsWeapons).name())) return false;
+  SceneObject* obj = o.get();
+  v = obj ? Ref<FpsWeapons>(static_cast<FpsWeapons*>(detail::component_of(obj, typeid(FpsWeapons)))) : nullptr;
+  return true;
+}
 
 namespace fps_detail {
 

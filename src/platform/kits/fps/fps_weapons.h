@@ -16,11 +16,9 @@
 
 #include "platform/audio_source/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/kits/fps/fps_player.h"
 
 namespace hf {
-
-class FpsPlayer;
-class FpsInput;
 
 struct FpsWeapon {
   enum class Kind : int32_t { Ray = 0, Arrow = 1 };
