@@ -77,7 +77,7 @@ const std::string& bake_path() {
 const char* kScene = R"({ "objects": [
   { "name": "HUD", "components": [ { "type": "UIController", "fields": { "oxygen_Value": 1000000.0 } } ] },
   { "name": "LevelController", "components": [ { "type": "Scene_Controller", "fields": {
-      "ref_enemies_List": ["Creature_Bear"], "ref_Player_Hit_Pts": ["PlayerHit"], "hit_Index": 0,
+      "ref_enemies_List": ["Creature_Bear"], "ref_Player_Hit_Pts": ["PlayerHit"], "hit_Index": 0, "hud": "HUD",
       "ref_modes": ["Missions/Unused", "Missions/Mission1"] } } ] },
   { "name": "Level", "components": [ { "type": "NavMeshSurface" } ],
     "children": [ { "name": "Start", "position": [250, 8, 250] } ] },

@@ -3,11 +3,13 @@
 #include "core/Constants.h"
 #include "core/Game_Controller.h"
 #include "core/Game_Controls.h"
+#include "core/start_order.h"
 #include "levels/LevelMeta.h"
 #include "levels/Scene_Organiser.h"
 #include "levels/loadingScene.h"
 #include "platform/anim/register_types.h"
 #include "platform/audio_source/register_types.h"
+#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "platform/kits/ads/register_types.h"
 #include "platform/kits/car/register_types.h"
@@ -39,4 +41,5 @@ void register_game_core_types(hf::TypeRegistry& registry) {
   registry.add<Constants>("Constants");
   registry.add<Game_Controller>("Game_Controller");
   registry.add<Game_Controls>("Game_Controls");
+  hf::set_start_order(typeid(Constants), start_order::kPersistent);
 }

@@ -1,5 +1,6 @@
 #include "menus/register_types.h"
 
+#include "core/start_order.h"
 #include "menus/ActionHandler.h"
 #include "menus/Animal_Selection_Handler.h"
 #include "menus/Daily_Reward.h"
@@ -14,6 +15,7 @@
 #include "menus/Video_Screen.h"
 #include "menus/car_selection_Handler.h"
 #include "menus/change_Mission_Sprites.h"
+#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "play/register_types.h"
 #include "store/InApp_Purchases.h"
@@ -36,6 +38,7 @@ void register_menus_types(hf::TypeRegistry& registry) {
   registry.add<change_Mission_Sprites>("change_Mission_Sprites");
   registry.add<Level_SelectionUI>("Level_SelectionUI");
   registry.add<ActionHandler>("ActionHandler");
+  hf::set_start_order(typeid(ActionHandler), start_order::kPersistent);
   registry.add<Mission_SelectionUI>("Mission_SelectionUI");
   registry.add<Animal_Selection_Handler>("Animal_Selection_Handler");
   registry.add<Store_Inventroy>("Store_Inventroy");

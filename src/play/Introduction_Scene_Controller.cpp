@@ -59,8 +59,7 @@ void Introduction_Scene_Controller::on_created() {
 
 void Introduction_Scene_Controller::on_first_run() {
   // The kit draws its own crosshair; the HUD's crosshair is the one the player sees.
-  if (hf::Component* player = Game_Controller::Instance().ref_FPS_Player.get())
-    player->object().send_message(shooter_kit_messages::kShowCrosshair, false);
+  if (hf::SceneObject* player = FPS_Object.get()) player->send_message(shooter_kit_messages::kShowCrosshair, false);
 }
 
 void Introduction_Scene_Controller::Skip_Button_Method() {

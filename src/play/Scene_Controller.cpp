@@ -29,26 +29,12 @@ Enemy_Path_Receiver* find_receiver(hf::SceneObject& o) {
 nlohmann::json position_json(const glm::vec3& p) { return {p.x, p.y, p.z}; }
 }  // namespace
 
-void Scene_Controller::reflect(hf::Reflect<Scene_Controller>& r) {
-  r.field("ref_enemies_List", &Scene_Controller::ref_enemies_List)
-      .field("ref_Player_Hit_Pts", &Scene_Controller::ref_Player_Hit_Pts)
-      .field("hit_Index", &Scene_Controller::hit_Index)
-      .field("Enemies_Left", &Scene_Controller::Enemies_Left)
-      .field("static_score", &Scene_Controller::static_score)
-      .field("animated_score", &Scene_Controller::animated_score)
-      .field("animated_time", &Scene_Controller::animated_time)
-      .field("ref_playerWeapon", &Scene_Controller::ref_playerWeapon)
-      .field("ref_FPSPlayer", &Scene_Controller::ref_FPSPlayer)
-      .field("ref_modes", &Scene_Controller::ref_modes)
-      .field("isMock", &Scene_Controller::isMock)
-      .field("currentLevel", &Scene_Controller::currentLevel)
-      .field("Blood_Effect", &Scene_Controller::Blood_Effect)
-      .method("setLevel", &Scene_Controller::setLevel)
-      .method("start_Game", &Scene_Controller::start_Game)
-      .method("enemie_Died", &Scene_Controller::enemie_Died)
-      .method("Game_Complete", &Scene_Controller::Game_Complete)
-      .method("add_gameplay_score", &Scene_Controller::add_gameplay_score);
+LevelHud* Scene_Controller::level_hud() const {
+  // A scene always names its HUD; a controller made in code (a test's) may leave it to the hub.
+  if (hud.is_set()) return dynamic_cast<LevelHud*>(hud.component());
+  return LevelHud::registered();
 }
+
 
 void Scene_Controller::on_created() {
   total_bullets_used = 0;
@@ -157,11 +143,10 @@ void Scene_Controller::setLevel() {
   if (hf::SceneObject* world = level->ref_World.get()) world->set_active(true);
   else spdlog::warn("{}: level {} has no ref_World to show", object().path(), level->object().path());
 
-  if (LevelHud* hud = LevelHud::registered()) {
-    hud->set_level_time(level->ref_LevelTime);
+  if (LevelHud* h = level_hud()) {
+    h->set_level_time(level->ref_LevelTime);
   } else {
-    spdlog::error("{} (Scene_Controller): the in-game interface is not registered yet, so the level time was not "
-                  "handed to the countdown; list the UIController before the Scene_Controller in the scene",
+    spdlog::error("{} (Scene_Controller): hud names no UIController, so the level time was not handed to the countdown",
                   object().path());
   }
 
@@ -201,7 +186,7 @@ void Scene_Controller::start_Game() {
 void Scene_Controller::start_wave(int32_t length) {
   HF_TRACE("wave_started", {{"wave", waves_Counter}, {"size", length}});
   // A referee's whistle calls each wave in, so the player hears the next herd coming.
-  if (LevelHud* hud = LevelHud::registered()) hud->play_whistle();
+  if (LevelHud* h = level_hud()) h->play_whistle();
   start_routine(generate_Enemies(length));
 }
 
@@ -260,7 +245,7 @@ void Scene_Controller::enemie_Died() {
 }
 
 void Scene_Controller::Game_Complete() {
-  if (LevelHud* hud = LevelHud::registered()) hud->GameCompleted();
+  if (LevelHud* h = level_hud()) h->GameCompleted();
 }
 
 void Scene_Controller::Instantiate_Blood(const hf::Transform& hitplace) {

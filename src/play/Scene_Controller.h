@@ -25,6 +25,9 @@ struct Enemy_Paths {
 
 /// Implemented by the component of an enemy template that takes its paths (the creature
 /// controller). The level controller looks for it on a fresh copy, root first.
+class LevelHud;
+class UIController;
+
 class Enemy_Path_Receiver {
  public:
   virtual void receive_paths(const Enemy_Paths& paths) = 0;
@@ -45,6 +48,10 @@ class Scene_Controller : public hf::Component {
   hf::ObjectRef animated_time;                     ///< Pop-up with bonus time (carries a Text).
   hf::ObjectRef ref_playerWeapon;                  ///< The shooter kit's weapon list, for the HUD.
   hf::ObjectRef ref_FPSPlayer;                     ///< The shooter kit's player, for the HUD.
+  /// The level's HUD, which the level controller hands the level time when it starts and
+  /// calls back on a wave, the won path and the lost one. Required: the scene names it, so
+  /// the controller never depends on the HUD having started first.
+  hf::Ref<UIController> hud;
   std::vector<hf::Ref<MissionMetas>> ref_modes;    ///< Level data by 1-based mission number (entry 0 unused).
   bool isMock = false;                             ///< Designer's test mode: show a level, prepare nothing.
   int32_t currentLevel = 0;                        ///< Level position in ref_modes[1] used by the test mode.
@@ -97,6 +104,7 @@ class Scene_Controller : public hf::Component {
   void on_late_frame() override;
 
  private:
+  LevelHud* level_hud() const;
   LevelMeta* pick_level(int32_t mission, int32_t level);
   bool level_playable(const LevelMeta& level);
   void spawn_enemy();

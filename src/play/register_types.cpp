@@ -4,11 +4,13 @@
 #include "ads/promo_popup.h"
 #include "ads/WebTextFileChecker.h"
 #include "core/register_types.h"
+#include "core/start_order.h"
 #include "localisation/Change_Texture.h"
 #include "localisation/Language_Handler.h"
 #include "localisation/Text_Handler.h"
 #include "localisation/UI_Theme.h"
 #include "localisation/tittle_Change_Sprite.h"
+#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "play/BaseUI.h"
 #include "play/DamageSplash.h"
@@ -72,4 +74,12 @@ void register_play_types(hf::TypeRegistry& registry) {
   registry.add<PromoPopup>("PromoPopup");
   registry.add<WebTextFileChecker>("WebTextFileChecker");
   registry.add<Kivo::Ad>("Kivo.Ad");
+  hf::set_start_order(typeid(Sound_Controller), start_order::kPersistent);
+  hf::set_start_order(typeid(UI_Theme), start_order::kPersistent);
+  hf::set_start_order(typeid(UIController), start_order::kHud);
+  hf::set_start_order(typeid(GamePlayCanvasPanel), start_order::kHud);
+  hf::set_start_order(typeid(Scene_Controller), start_order::kLevel);
+  hf::set_start_order(typeid(Introduction_Scene_Controller), start_order::kHandOver);
+  // The level controller calls its HUD from its first run on; the scene names it.
+  hf::require_field(typeid(Scene_Controller), "hud");
 }

@@ -687,6 +687,7 @@ J level_controller() {
               {"animated_time", g + "/AnimatedTime"},
               {"ref_playerWeapon", paths::kWeapons},
               {"ref_FPSPlayer", paths::kFpsPlayer},
+              {"hud", paths::kGameUi},
               {"ref_modes", std::move(modes)},
               {"Blood_Effect", "Blood_Splash"}});
   return o;

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/scene_loader.h"
+#include "platform/core/start_rules.h"
 
 namespace hf {
 
@@ -173,6 +174,10 @@ bool Engine::guarded(Component& c, const char* hook, void (Component::*fn)()) {
 void Engine::run_first_runs() {
   std::vector<Component*> queue;
   queue.swap(first_run_queue_);
+  // By the types' start order, then creation: what others read when they start goes first.
+  std::stable_sort(queue.begin(), queue.end(), [](const Component* a, const Component* b) {
+    return start_order(a->type().type) < start_order(b->type().type);
+  });
   for (Component* c : queue) {
     if (c->destroyed_) continue;
     c->first_run_queued_ = false;

@@ -1,10 +1,13 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
+
 #include <set>
 
 #include <spdlog/spdlog.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/start_rules.h"
 
 namespace hf {
 
@@ -135,6 +138,15 @@ void SceneLoader::check_node(Node& node, std::vector<LoadError>& errors) {
     }
     node.components.emplace_back(type, &c);
     auto fields = c.find("fields");
+    if (const auto* required = required_fields(type->type))
+      for (const std::string& name : *required) {
+        const bool given = fields != c.end() && fields->is_object() && fields->contains(name) &&
+                           !(*fields)[name].is_null();
+        if (given) continue;
+        LoadContext::Scope fs(ctx, type_name + "." + name);
+        const FieldInfo* field = type->field(name);
+        ctx.error("required reference is not set (a " + (field ? field->type_name : std::string("field")) + ")");
+      }
     if (fields == c.end()) continue;
     if (!fields->is_object()) {
       ctx.error("\"fields\" must be an object");
@@ -205,7 +217,19 @@ std::vector<SceneObject*> SceneLoader::build(SceneObject* parent, const glm::vec
     if (position) roots[0]->transform_.set_position(*position);
     if (rotation) roots[0]->transform_.set_rotation(*rotation);
   }
-  for (SceneObject* r : roots) {
+  // Roots are activated by the start order of their own components (the lowest; 0 with none),
+  // so a root that others read as they are created (a persistent singleton) comes first and
+  // one that hides others as it starts comes last, wherever the file lists them.
+  auto root_order = [](const SceneObject* o) {
+    if (o->components_.empty()) return 0;
+    int order = start_order(o->components_.front()->type().type);
+    for (const auto& c : o->components_) order = std::min(order, start_order(c->type().type));
+    return order;
+  };
+  std::vector<SceneObject*> activation = roots;
+  std::stable_sort(activation.begin(), activation.end(),
+                   [&](const SceneObject* a, const SceneObject* b) { return root_order(a) < root_order(b); });
+  for (SceneObject* r : activation) {
     const SceneObject* p = r->parent();
     r->refresh_active(p ? p->active_in_hierarchy() : true);
   }
