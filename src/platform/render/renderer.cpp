@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/render/camera_math.h"
+#include "platform/render/mesh_tiles.h"
 #include "platform/render/renderer_impl.h"
 #include "platform/render/shader_source.h"
 #include "platform/render/window.h"
@@ -57,6 +58,11 @@ std::string shader_log(GLuint object, bool program) {
   }
   while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
   return log;
+}
+
+// How much a model matrix stretches its mesh at most, for bounding spheres.
+float max_scale(const glm::mat4& model) {
+  return std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
 }
 
 // Whether the context is OpenGL ES, which picks the shaders' first lines.
@@ -241,15 +247,22 @@ std::string Renderer::Impl::init() {
   return {};
 }
 
-uint32_t Renderer::Impl::take_texture_slot() {
-  if (!free_textures.empty()) {
-    const uint32_t index = free_textures.back();
-    free_textures.pop_back();
+namespace {
+// A released slot if there is one, else a new one at the end.
+template <class Slot>
+uint32_t take_slot(std::vector<Slot>& slots, std::vector<uint32_t>& free_list) {
+  if (!free_list.empty()) {
+    const uint32_t index = free_list.back();
+    free_list.pop_back();
     return index;
   }
-  textures.emplace_back();
-  return static_cast<uint32_t>(textures.size() - 1);
+  slots.emplace_back();
+  return static_cast<uint32_t>(slots.size() - 1);
 }
+}  // namespace
+
+uint32_t Renderer::Impl::take_texture_slot() { return take_slot(textures, free_textures); }
+uint32_t Renderer::Impl::take_mesh_slot() { return take_slot(meshes, free_meshes); }
 
 GLuint Renderer::Impl::upload_texture(int width, int height, const uint8_t* rgba) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -637,15 +650,33 @@ MeshResult Renderer::upload_mesh(const MeshData& mesh) {
   }
 
   Impl& s = *impl_;
-  uint32_t index;
-  if (!s.free_meshes.empty()) {
-    index = s.free_meshes.back();
-    s.free_meshes.pop_back();
-  } else {
-    index = static_cast<uint32_t>(s.meshes.size());
-    s.meshes.emplace_back();
+  std::vector<MeshData> tiles = cut_into_tiles(mesh, s.config.mesh_tile_metres);
+  if (tiles.empty()) {
+    const uint32_t index = s.upload_slot(mesh);
+    return MeshHandle{index, s.meshes[index].generation};
   }
+  std::vector<uint32_t> tile_slots;
+  tile_slots.reserve(tiles.size());
+  for (const MeshData& tile : tiles) tile_slots.push_back(s.upload_slot(tile));
+  const uint32_t index = s.take_mesh_slot();
   MeshSlot& m = s.meshes[index];
+  m.live = true;
+  m.index_count = static_cast<GLsizei>(mesh.indices.size());
+  m.centre = (lo + hi) * 0.5f;
+  for (const Vertex& v : mesh.vertices) m.radius = std::max(m.radius, glm::length(v.position - m.centre));
+  m.tiles = std::move(tile_slots);
+  return MeshHandle{index, m.generation};
+}
+
+uint32_t Renderer::Impl::upload_slot(const MeshData& mesh) {
+  glm::vec3 lo(std::numeric_limits<float>::max());
+  glm::vec3 hi(std::numeric_limits<float>::lowest());
+  for (const Vertex& v : mesh.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  const uint32_t index = take_mesh_slot();
+  MeshSlot& m = meshes[index];
   m.live = true;
   m.index_count = static_cast<GLsizei>(mesh.indices.size());
   m.centre = (lo + hi) * 0.5f;
@@ -662,7 +693,7 @@ MeshResult Renderer::upload_mesh(const MeshData& mesh) {
   glVertexAttribPointer(shaders::kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(shaders::kColor);
   glVertexAttribPointer(shaders::kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glBindBuffer(GL_ARRAY_BUFFER, s.instance_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
   for (GLuint a = shaders::kModel0; a <= shaders::kTint; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
@@ -671,15 +702,20 @@ MeshResult Renderer::upload_mesh(const MeshData& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
-  s.bind_instances(m.vao, 0);
+  bind_instances(m.vao, 0);
   glBindVertexArray(0);
-  return MeshHandle{index, m.generation};
+  return index;
 }
 
 void Renderer::destroy_mesh(MeshHandle mesh) {
-  if (impl_->resolve(mesh) == nullptr) return;
-  impl_->release_mesh(impl_->meshes[mesh.index]);
-  impl_->recycle(impl_->free_meshes, mesh.index);
+  Impl& s = *impl_;
+  if (s.resolve(mesh) == nullptr) return;
+  for (const uint32_t tile : std::vector<uint32_t>(std::move(s.meshes[mesh.index].tiles))) {
+    s.release_mesh(s.meshes[tile]);
+    s.recycle(s.free_meshes, tile);
+  }
+  s.release_mesh(s.meshes[mesh.index]);
+  s.recycle(s.free_meshes, mesh.index);
 }
 
 TextureResult Renderer::create_texture(int width, int height, const uint8_t* rgba, size_t byte_count) {
@@ -742,6 +778,7 @@ void Renderer::begin_frame(const Camera& camera) {
   s.viewport = s.window->drawable_size();
   s.camera = camera;
   s.view = view_matrix(camera);
+  s.set_frustum(s.viewport.y > 0 ? static_cast<float>(s.viewport.x) / static_cast<float>(s.viewport.y) : 1.0f);
   s.items.clear();
   s.overlay_vertices.clear();
   s.overlay_batches.clear();
@@ -761,21 +798,51 @@ void Renderer::draw(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint, Dra
     }
     return;
   }
-  if (s.items.size() >= static_cast<size_t>(s.config.max_draws)) {
-    ++s.building.dropped;
-    if (!s.warned_draw_pool) {
-      spdlog::warn("more than {} mesh draws in one frame; the rest are dropped", s.config.max_draws);
-      s.warned_draw_pool = true;
-    }
+  if (m->tiles.empty()) {
+    s.queue_draw(mesh.index, *m, model, tint, options);
     return;
   }
-  const glm::vec3 centre(model * glm::vec4(m->centre, 1.0f));
-  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
-  const float radius = m->radius * scale;
-  const float depth = (s.view * glm::vec4(centre, 1.0f)).z;
-  const float distance = std::max(glm::length(centre - s.camera.position) - radius, 0.0f);
-  s.items.push_back({mesh.index, model, glm::clamp(tint, 0.0f, 16.0f), depth, centre, radius, distance, options});
+  for (const uint32_t index : m->tiles) {
+    const MeshSlot& tile = s.meshes[index];
+    const glm::vec3 centre(model * glm::vec4(tile.centre, 1.0f));
+    const float radius = tile.radius * max_scale(model);
+    DrawOptions o = options;
+    for (int i = 0; o.visible && i < 6; ++i)
+      o.visible = glm::dot(glm::vec3(s.frustum[i]), centre) + s.frustum[i].w >= -radius;
+    // A tile out of sight may still throw its shadow into it.
+    if (!o.visible && o.shadow == ShadowRole::kNone) continue;
+    if (!s.queue_draw(index, tile, model, tint, o)) return;
+  }
+}
+
+bool Renderer::Impl::queue_draw(uint32_t mesh, const MeshSlot& m, const glm::mat4& model, glm::vec4 tint,
+                                DrawOptions options) {
+  if (items.size() >= static_cast<size_t>(config.max_draws)) {
+    ++building.dropped;
+    if (!warned_draw_pool) {
+      spdlog::warn("more than {} mesh draws in one frame; the rest are dropped", config.max_draws);
+      warned_draw_pool = true;
+    }
+    return false;
+  }
+  const glm::vec3 centre(model * glm::vec4(m.centre, 1.0f));
+  const float radius = m.radius * max_scale(model);
+  const float depth = (view * glm::vec4(centre, 1.0f)).z;
+  const float distance = std::max(glm::length(centre - camera.position) - radius, 0.0f);
+  items.push_back({mesh, model, glm::clamp(tint, 0.0f, 16.0f), depth, centre, radius, distance, options});
+  return true;
+}
+
+void Renderer::Impl::set_frustum(float aspect) {
+  // Gribb and Hartmann: each plane is the last row of the matrix plus or minus another.
+  const glm::mat4 m = glm::transpose(projection_matrix(camera, aspect) * view);
+  for (int i = 0; i < 3; ++i) {
+    for (int sign = 0; sign < 2; ++sign) {
+      const glm::vec4 p = m[3] + (sign == 0 ? m[i] : -m[i]);
+      const float length = glm::length(glm::vec3(p));
+      frustum[i * 2 + sign] = length > 0.0f ? p / length : p;
+    }
+  }
 }
 
 void Renderer::end_frame() {

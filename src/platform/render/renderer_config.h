@@ -17,6 +17,9 @@ struct RendererConfig {
   int text_cache_entries = 512;  ///< Rendered strings kept as textures. [Limit: >= 1]
   int text_cache_texels = 16 << 20;  ///< Summed texel budget of those textures (64 MiB). [Limit: >= 1]
   bool cull_back_faces = true;   ///< Skip triangles seen from behind (art is closed and CCW).
+  /// Side of the square tiles a large mesh (a level's ground) is cut into for drawing, metres;
+  /// 0 draws every mesh whole. [Limit: >= 0]
+  float mesh_tile_metres = 48.0f;
   FontFamilies fonts;            ///< Families used when draw_text names none, per script.
 };
 

@@ -55,6 +55,9 @@ struct MeshSlot {
   float radius = 0.0f;  // Of the bounding sphere about `centre`, mesh space.
   uint32_t generation = 0;
   bool live = false;
+  // A mesh cut into tiles has no buffers of its own: these slots hold its tiles, and a draw of
+  // it queues one draw per tile.
+  std::vector<uint32_t> tiles;
 };
 
 struct TextureSlot {
@@ -226,6 +229,9 @@ struct RendererState {
   uint64_t frame_number = 0;            // Frames begun, for the atlas's use marks.
   LruCache<std::string, TextEntry> text_cache;
   std::string key_buffer;
+  // The camera's view volume, for leaving out the tiles of a cut mesh that are not in sight:
+  // planes (xyz inward normal, w offset), for the frame or the view being queued.
+  glm::vec4 frustum[6];
   bool warned_draw_pool = false, warned_overlay_pool = false, warned_stale_mesh = false,
        warned_stale_texture = false, warned_text = false;
 
@@ -266,10 +272,12 @@ struct RendererState {
   }
 
   void release_mesh(MeshSlot& m) {
-    dead_vaos.push_back(m.vao);
-    dead_buffers.push_back(m.vbo);
-    dead_buffers.push_back(m.ibo);
-    m = MeshSlot{0, 0, 0, 0, glm::vec3(0.0f), 0.0f, m.generation + 1, false};
+    if (m.vao != 0) dead_vaos.push_back(m.vao);
+    if (m.vbo != 0) dead_buffers.push_back(m.vbo);
+    if (m.ibo != 0) dead_buffers.push_back(m.ibo);
+    const uint32_t generation = m.generation + 1;
+    m = MeshSlot{};
+    m.generation = generation;
   }
 
   void release_texture(TextureSlot& t) {
@@ -348,6 +356,13 @@ struct RendererState {
     return {w.x, w.y, w.x, w.y};
   }
   uint32_t take_texture_slot();
+  uint32_t take_mesh_slot();
+  /// Buffers for one mesh, checked already; returns its slot.
+  uint32_t upload_slot(const MeshData& mesh);
+  /// Frustum planes of the camera at that aspect.
+  void set_frustum(float aspect);
+  /// Queues one draw of a slot with buffers; false when the pool is full.
+  bool queue_draw(uint32_t mesh, const MeshSlot& m, const glm::mat4& model, glm::vec4 tint, DrawOptions options);
   void bind_instances(GLuint vao, size_t first);
   /// Whether any of the draw lies within the shadowed range, so it must look its shadow up.
   bool in_shadow_reach(const DrawItem& d) const { return d.distance < env.shadow_distance; }

@@ -100,6 +100,7 @@ bool Renderer::begin_view(TextureHandle target, const Camera& camera, const View
   s.view_options = options;
   s.camera = camera;
   s.view = view_matrix(camera);
+  s.set_frustum(static_cast<float>(t->size.x) / static_cast<float>(std::max(t->size.y, 1)));
   s.items.clear();
   s.building = {};
   return true;
