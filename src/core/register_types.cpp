@@ -9,7 +9,6 @@
 #include "levels/loadingScene.h"
 #include "platform/anim/register_types.h"
 #include "platform/audio_source/register_types.h"
-#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "platform/kits/ads/register_types.h"
 #include "platform/kits/car/register_types.h"
@@ -41,5 +40,5 @@ void register_game_core_types(hf::TypeRegistry& registry) {
   registry.add<Constants>("Constants");
   registry.add<Game_Controller>("Game_Controller");
   registry.add<Game_Controls>("Game_Controls");
-  hf::set_start_order(typeid(Constants), start_order::kPersistent);
+  registry.set_start_order<Constants>(start_order::kPersistent);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // When managers start among a scene's components, lower first. Each library gives its types'
-// orders where it registers them (hf::set_start_order, platform/core/start_rules.h). A scene's
-// roots are activated in this order and each frame's first runs run in it, so what one manager
-// reads of another when it starts is there whatever order the scene file lists them in.
-// Everything else starts at 0, in the file's order.
+// orders where it registers them (TypeRegistry::set_start_order; TypeInfo::start_order says
+// what the engine does with them). A scene's roots are activated in this order and each
+// frame's first runs run in it, so what one manager reads of another when it starts is there
+// whatever order the scene file lists them in. Everything else starts at 0, in the file's order.
 
 namespace start_order {
 

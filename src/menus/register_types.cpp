@@ -15,7 +15,6 @@
 #include "menus/Video_Screen.h"
 #include "menus/car_selection_Handler.h"
 #include "menus/change_Mission_Sprites.h"
-#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "play/register_types.h"
 #include "store/InApp_Purchases.h"
@@ -38,7 +37,7 @@ void register_menus_types(hf::TypeRegistry& registry) {
   registry.add<change_Mission_Sprites>("change_Mission_Sprites");
   registry.add<Level_SelectionUI>("Level_SelectionUI");
   registry.add<ActionHandler>("ActionHandler");
-  hf::set_start_order(typeid(ActionHandler), start_order::kPersistent);
+  registry.set_start_order<ActionHandler>(start_order::kPersistent);
   registry.add<Mission_SelectionUI>("Mission_SelectionUI");
   registry.add<Animal_Selection_Handler>("Animal_Selection_Handler");
   registry.add<Store_Inventroy>("Store_Inventroy");

@@ -10,7 +10,6 @@
 #include "localisation/Text_Handler.h"
 #include "localisation/UI_Theme.h"
 #include "localisation/tittle_Change_Sprite.h"
-#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "play/BaseUI.h"
 #include "play/DamageSplash.h"
@@ -74,12 +73,12 @@ void register_play_types(hf::TypeRegistry& registry) {
   registry.add<PromoPopup>("PromoPopup");
   registry.add<WebTextFileChecker>("WebTextFileChecker");
   registry.add<Kivo::Ad>("Kivo.Ad");
-  hf::set_start_order(typeid(Sound_Controller), start_order::kPersistent);
-  hf::set_start_order(typeid(UI_Theme), start_order::kPersistent);
-  hf::set_start_order(typeid(UIController), start_order::kHud);
-  hf::set_start_order(typeid(GamePlayCanvasPanel), start_order::kHud);
-  hf::set_start_order(typeid(Scene_Controller), start_order::kLevel);
-  hf::set_start_order(typeid(Introduction_Scene_Controller), start_order::kHandOver);
+  registry.set_start_order<Sound_Controller>(start_order::kPersistent);
+  registry.set_start_order<UI_Theme>(start_order::kPersistent);
+  registry.set_start_order<UIController>(start_order::kHud);
+  registry.set_start_order<GamePlayCanvasPanel>(start_order::kHud);
+  registry.set_start_order<Scene_Controller>(start_order::kLevel);
+  registry.set_start_order<Introduction_Scene_Controller>(start_order::kHandOver);
   // The level controller calls its HUD from its first run on; the scene names it.
-  hf::require_field(typeid(Scene_Controller), "hud");
+  registry.require_field<Scene_Controller>("hud");
 }

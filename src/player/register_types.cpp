@@ -2,7 +2,6 @@
 
 #include "core/start_order.h"
 #include "enemies/register_types.h"
-#include "platform/core/start_rules.h"
 #include "platform/core/type_registry.h"
 #include "player/car_model_switcher.h"
 #include "player/Change_Weapons_Button.h"
@@ -38,8 +37,8 @@ void register_player_types(hf::TypeRegistry& registry) {
   registry.add<Player_Handler>("Player_Handler");
   registry.add<Flying_Handling>("Flying_Handling");
   registry.add<Joystic_Controller>("Joystic_Controller");
-  hf::set_start_order(typeid(UI_Controller), start_order::kHud);
-  hf::set_start_order(typeid(GPButtonsHandler), start_order::kHandOver);
+  registry.set_start_order<UI_Controller>(start_order::kHud);
+  registry.set_start_order<GPButtonsHandler>(start_order::kHandOver);
   // The kits call into these types through their hook tables, so they go in with them.
   player_kit_hooks::install();
   InputControl::desktop_mapping = &desktop_controls::apply;

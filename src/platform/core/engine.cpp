@@ -8,7 +8,6 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/scene_loader.h"
-#include "platform/core/start_rules.h"
 
 namespace hf {
 
@@ -176,7 +175,7 @@ void Engine::run_first_runs() {
   queue.swap(first_run_queue_);
   // By the types' start order, then creation: what others read when they start goes first.
   std::stable_sort(queue.begin(), queue.end(), [](const Component* a, const Component* b) {
-    return start_order(a->type().type) < start_order(b->type().type);
+    return a->type().start_order < b->type().start_order;
   });
   for (Component* c : queue) {
     if (c->destroyed_) continue;

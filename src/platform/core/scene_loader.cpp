@@ -7,7 +7,6 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/scene_object.h"
-#include "platform/core/start_rules.h"
 
 namespace hf {
 
@@ -138,15 +137,14 @@ void SceneLoader::check_node(Node& node, std::vector<LoadError>& errors) {
     }
     node.components.emplace_back(type, &c);
     auto fields = c.find("fields");
-    if (const auto* required = required_fields(type->type))
-      for (const std::string& name : *required) {
-        const bool given = fields != c.end() && fields->is_object() && fields->contains(name) &&
-                           !(*fields)[name].is_null();
-        if (given) continue;
-        LoadContext::Scope fs(ctx, type_name + "." + name);
-        const FieldInfo* field = type->field(name);
-        ctx.error("required reference is not set (a " + (field ? field->type_name : std::string("field")) + ")");
-      }
+    for (const std::string& name : type->required_fields) {
+      const bool given =
+          fields != c.end() && fields->is_object() && fields->contains(name) && !(*fields)[name].is_null();
+      if (given) continue;
+      LoadContext::Scope fs(ctx, type_name + "." + name);
+      const FieldInfo* field = type->field(name);
+      ctx.error("required reference is not set (a " + (field ? field->type_name : std::string("field")) + ")");
+    }
     if (fields == c.end()) continue;
     if (!fields->is_object()) {
       ctx.error("\"fields\" must be an object");
@@ -220,8 +218,8 @@ std::vector<SceneObject*> SceneLoader::build(SceneObject* parent, const glm::vec
   // one that hides others as it starts comes last, wherever the file lists them.
   auto root_order = [](const SceneObject* o) {
     if (o->components_.empty()) return 0;
-    int order = start_order(o->components_.front()->type().type);
-    for (const auto& c : o->components_) order = std::min(order, start_order(c->type().type));
+    int order = o->components_.front()->type().start_order;
+    for (const auto& c : o->components_) order = std::min(order, c->type().start_order);
     return order;
   };
   std::vector<SceneObject*> activation = roots;

@@ -1,7 +1,9 @@
 #include "platform/core/type_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -68,6 +70,25 @@ const TypeInfo& TypeRegistry::of(std::type_index type, const char* fallback_name
   by_type_[type] = raw;
   by_name_[std::string("#") + fallback_name] = std::move(info);
   return *raw;
+}
+
+TypeInfo& TypeRegistry::registered(std::type_index type, const char* what) {
+  auto it = by_type_.find(type);
+  if (it == by_type_.end())
+    throw std::logic_error(std::string(what) + ": the type " + type.name() + " is not registered");
+  return *it->second;
+}
+
+void TypeRegistry::set_start_order(std::type_index type, int order) {
+  registered(type, "set_start_order").start_order = order;
+}
+
+void TypeRegistry::require_field(std::type_index type, const std::string& field) {
+  TypeInfo& info = registered(type, "require_field");
+  if (info.field(field) == nullptr)
+    throw std::logic_error("require_field: " + info.name + " has no field \"" + field + "\"");
+  auto& list = info.required_fields;
+  if (std::find(list.begin(), list.end(), field) == list.end()) list.push_back(field);
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {

@@ -77,6 +77,14 @@ struct TypeInfo {
   std::vector<std::type_index> bases;           ///< Registered bases, nearest first.
   std::vector<FieldInfo> fields;
   std::unordered_map<std::string, MethodInfo> methods;
+  /// When its components start among a scene's, lower first (0 unless the registering library
+  /// says otherwise): a loaded scene's roots are activated by the lowest order of their own
+  /// components, and the first runs of one frame run by it, equal orders in creation order. So
+  /// a component that others read as they start is ready whatever order the file lists them in.
+  int start_order = 0;
+  /// References it cannot work without: a scene or template that leaves one out or null is
+  /// refused whole, the message naming the object and the field.
+  std::vector<std::string> required_fields;
 
   const FieldInfo* field(std::string_view n) const;
   const MethodInfo* method(std::string_view n) const;
@@ -94,8 +102,22 @@ class TypeRegistry {
   /// registered (test-only components).
   const TypeInfo& of(std::type_index type, const char* fallback_name, std::function<Component*()> create);
   std::vector<const TypeInfo*> all() const;
+  /// The start order and required references of a registered type (see TypeInfo). Naming a
+  /// type that is not registered, or a field it does not have, is a mistake in the registering
+  /// code and throws std::logic_error.
+  void set_start_order(std::type_index type, int order);
+  void require_field(std::type_index type, const std::string& field);
+  template <class T>
+  void set_start_order(int order) {
+    set_start_order(typeid(T), order);
+  }
+  template <class T>
+  void require_field(const std::string& field) {
+    require_field(typeid(T), field);
+  }
 
  private:
+  TypeInfo& registered(std::type_index type, const char* what);
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> by_name_;
   std::unordered_map<std::type_index, TypeInfo*> by_type_;
 };

@@ -1,12 +1,13 @@
 // A type's start order and required fields, as the scene loader and the frame apply them.
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/start_rules.h"
+#include "platform/core/type_registry.h"
 #include "support/recorder.h"
 #include "support/test_types.h"
 
@@ -36,8 +37,8 @@ using ::testing::HasSubstr;
 // A root is activated by the lowest start order of its own components, wherever the file lists
 // it; a frame's first runs go by each component's own, a child's too, then by when it started.
 TEST(StartRules, RootsAndFirstRunsFollowTheTypesOrderNotTheFile) {
-  set_start_order(typeid(EarlyRecorder), -5);
-  set_start_order(typeid(LateRecorder), 5);
+  TypeRegistry::global().set_start_order<EarlyRecorder>(-5);
+  TypeRegistry::global().set_start_order<LateRecorder>(5);
   TestEngine t;
   const auto r = t.engine.load_scene_json(Json::parse(R"({"objects": [
       {"name": "L", "components": [{"type": "LateRecorder"}]},
@@ -55,7 +56,7 @@ TEST(StartRules, RootsAndFirstRunsFollowTheTypesOrderNotTheFile) {
 }
 
 TEST(StartRules, ARequiredReferenceLeftOutOrNullRefusesTheScene) {
-  require_field(typeid(NeedsTarget), "target");
+  TypeRegistry::global().require_field<NeedsTarget>("target");
   for (const char* fields : {R"({})", R"({"target": null})"}) {
     SCOPED_TRACE(fields);
     TestEngine t;
@@ -73,6 +74,8 @@ TEST(StartRules, ARequiredReferenceLeftOutOrNullRefusesTheScene) {
       {"name": "Holder", "components": [{"type": "NeedsTarget", "fields": {"target": "T"}}]}]})"),
                                            "Needs", "needs.json");
   EXPECT_TRUE(ok.ok) << ok.message();
+  // A misspelt field would otherwise never be required: the registering code is told at once.
+  EXPECT_THROW(TypeRegistry::global().require_field<NeedsTarget>("taget"), std::logic_error);
 }
 
 }  // namespace hf::test
