@@ -9,6 +9,29 @@
 
 namespace hf {
 
+void frustum_planes(const glm::mat4& clip, glm::vec4 (&planes)[6]) {
+  // Gribb and Hartmann: each plane is the matrix's last row plus or minus another.
+  const glm::mat4 rows = glm::transpose(clip);
+  for (int i = 0; i < 3; ++i) {
+    for (int sign = 0; sign < 2; ++sign) {
+      const glm::vec4 p = rows[3] + (sign == 0 ? rows[i] : -rows[i]);
+      const float length = glm::length(glm::vec3(p));
+      planes[i * 2 + sign] = length > 0.0f ? p / length : p;
+    }
+  }
+}
+
+bool ball_in_frustum(const glm::vec4 (&planes)[6], glm::vec3 centre, float radius) {
+  for (const glm::vec4& p : planes)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+  return true;
+}
+
+float max_scale(const glm::mat4& model) {
+  return std::max(
+      {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+}
+
 Camera Camera::look_at(glm::vec3 eye, glm::vec3 target, glm::vec3 up) {
   Camera camera;
   camera.position = eye;

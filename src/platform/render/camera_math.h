@@ -13,6 +13,14 @@ glm::mat4 view_matrix(const Camera& camera);
 /// Camera to clip space (OpenGL clip depth -1..1). `aspect` is width / height. [Limit: > 0]
 glm::mat4 projection_matrix(const Camera& camera, float aspect);
 
+/// The six planes bounding what `clip` (projection times view) sees, in world space, each
+/// normalised so that a point's signed distance to it is dot(xyz, p) + w, inside positive.
+void frustum_planes(const glm::mat4& clip, glm::vec4 (&planes)[6]);
+/// Whether a ball of `radius` about `centre` reaches into the space the planes bound.
+bool ball_in_frustum(const glm::vec4 (&planes)[6], glm::vec3 centre, float radius);
+/// How much a model matrix stretches its mesh at most, for bounding balls.
+float max_scale(const glm::mat4& model);
+
 /// The sun's view of the part of the world near the camera.
 struct ShadowFrame {
   glm::mat4 view_proj{1.0f};  ///< World to the shadow map's clip space.

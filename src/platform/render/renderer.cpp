@@ -60,11 +60,6 @@ std::string shader_log(GLuint object, bool program) {
   return log;
 }
 
-// How much a model matrix stretches its mesh at most, for bounding spheres.
-float max_scale(const glm::mat4& model) {
-  return std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-}
-
 // Whether the context is OpenGL ES, which picks the shaders' first lines.
 bool g_es_context = false;
 
@@ -807,8 +802,7 @@ void Renderer::draw(MeshHandle mesh, const glm::mat4& model, glm::vec4 tint, Dra
     const glm::vec3 centre(model * glm::vec4(tile.centre, 1.0f));
     const float radius = tile.radius * max_scale(model);
     DrawOptions o = options;
-    for (int i = 0; o.visible && i < 6; ++i)
-      o.visible = glm::dot(glm::vec3(s.frustum[i]), centre) + s.frustum[i].w >= -radius;
+    o.visible = o.visible && ball_in_frustum(s.frustum, centre, radius);
     // A tile out of sight may still throw its shadow into it.
     if (!o.visible && o.shadow == ShadowRole::kNone) continue;
     if (!s.queue_draw(index, tile, model, tint, o)) return;
@@ -833,17 +827,7 @@ bool Renderer::Impl::queue_draw(uint32_t mesh, const MeshSlot& m, const glm::mat
   return true;
 }
 
-void Renderer::Impl::set_frustum(float aspect) {
-  // Gribb and Hartmann: each plane is the last row of the matrix plus or minus another.
-  const glm::mat4 m = glm::transpose(projection_matrix(camera, aspect) * view);
-  for (int i = 0; i < 3; ++i) {
-    for (int sign = 0; sign < 2; ++sign) {
-      const glm::vec4 p = m[3] + (sign == 0 ? m[i] : -m[i]);
-      const float length = glm::length(glm::vec3(p));
-      frustum[i * 2 + sign] = length > 0.0f ? p / length : p;
-    }
-  }
-}
+void Renderer::Impl::set_frustum(float aspect) { frustum_planes(projection_matrix(camera, aspect) * view, frustum); }
 
 void Renderer::end_frame() {
   Impl& s = *impl_;

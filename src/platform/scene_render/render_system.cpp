@@ -41,10 +41,6 @@ constexpr float kTeleportMetres = 25.0f;
 // renderer keeps instead of drawing it every frame; one that moves casts a moving one again.
 constexpr uint32_t kStillAfterFrames = 2;
 
-float max_scale(const glm::mat4& m) {
-  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-}
-
 uint64_t hash_of(const void* data, size_t n) {
   // FNV-1a: the inputs are a few floats and handles, and any bit that changes must show.
   const auto* b = static_cast<const uint8_t*>(data);
@@ -222,16 +218,7 @@ void RenderSystem::render_targets() {
 
 void RenderSystem::draw_scene(const hf::Camera& camera, const Pass& pass) {
   pass_ = pass;
-  const glm::mat4 clip = projection_matrix(camera, pass.aspect) * view_matrix(camera);
-  // Gribb and Hartmann: each frustum plane is the last row of the matrix plus or minus another.
-  for (int i = 0; i < 3; ++i) {
-    for (int s = 0; s < 2; ++s) {
-      glm::vec4 p;
-      for (int c = 0; c < 4; ++c) p[c] = clip[c][3] + (s == 0 ? 1.0f : -1.0f) * clip[c][i];
-      const float len = glm::length(glm::vec3(p));
-      frustum_[i * 2 + s] = len > 0.0f ? p / len : p;
-    }
-  }
+  frustum_planes(projection_matrix(camera, pass.aspect) * view_matrix(camera), frustum_);
   // Share of the view height one metre covers at one metre away (perspective), or anywhere
   // (orthographic, stored negated so draw_object knows not to divide by distance).
   const float share = camera.projection == Projection::kPerspective
@@ -257,8 +244,7 @@ RenderSystem::PartView RenderSystem::part_visible(const glm::mat4& mat, const Ca
   const glm::vec3 centre(mat * glm::vec4(part.centre, 1.0f));
   const float radius = part.radius * scale;
   const float distance = glm::length(centre - eye);
-  bool in_view = distance - radius <= limit;
-  for (int i = 0; in_view && i < 6; ++i) in_view = glm::dot(glm::vec3(frustum_[i]), centre) + frustum_[i].w >= -radius;
+  const bool in_view = distance - radius <= limit && ball_in_frustum(frustum_, centre, radius);
   if (in_view) return PartView::kShown;
   // Tiles near the camera stay even out of view: a hill behind the player still casts its
   // shadow into the picture. A still one only casts; one not yet known to be still is drawn.
@@ -444,8 +430,7 @@ void RenderSystem::draw_object(MeshRenderer& mr, const glm::vec3& eye, float sha
   const float radius = model.radius * scale * (animated(model.kind) ? kPoseMargin : 1.0f);
   const float distance = glm::length(centre - eye);
   const float limit = mr.max_distance > 0.0f ? std::min(mr.max_distance, pass_.max_distance) : pass_.max_distance;
-  bool visible = distance - radius <= limit;
-  for (int i = 0; visible && i < 6; ++i) visible = glm::dot(glm::vec3(frustum_[i]), centre) + frustum_[i].w >= -radius;
+  bool visible = distance - radius <= limit && ball_in_frustum(frustum_, centre, radius);
   // How much of the view height one metre of this object covers.
   const float metre_share = share_per_metre > 0.0f ? share_per_metre / std::max(distance, 1e-3f) : -share_per_metre;
   if (visible && distance > radius && radius * 2.0f * metre_share < pass_.min_object_share) visible = false;
