@@ -35,7 +35,6 @@ LevelHud* Scene_Controller::level_hud() const {
   return LevelHud::registered();
 }
 
-
 void Scene_Controller::on_created() {
   total_bullets_used = 0;
   ref_gameplay_score = 0;

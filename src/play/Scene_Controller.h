@@ -23,11 +23,11 @@ struct Enemy_Paths {
   std::vector<glm::vec3> ref_Fake_Targets_POS;
 };
 
-/// Implemented by the component of an enemy template that takes its paths (the creature
-/// controller). The level controller looks for it on a fresh copy, root first.
 class LevelHud;
 class UIController;
 
+/// Implemented by the component of an enemy template that takes its paths (the creature
+/// controller). The level controller looks for it on a fresh copy, root first.
 class Enemy_Path_Receiver {
  public:
   virtual void receive_paths(const Enemy_Paths& paths) = 0;

@@ -3,9 +3,10 @@
 // on-screen controls write. The input layer already turns WASD, the arrows and the left stick
 // into the move axes, and the mouse (while looking) and the right stick into look axes; this
 // table adds the buttons. Each key presses and releases the on-screen button of the same job
-// (all its bindings, the HUD's with the kit's), so a click is one shot exactly as a tap is. Two work as desktop shooters do rather than as
-// the touch buttons: fire held keeps an automatic weapon firing at its rate, and zoom lasts
-// while the key is held, letting go zooms back out.
+// (all its bindings, the HUD's with the kit's), so a click is one shot exactly as a tap is.
+// Two work as desktop shooters do rather than as the touch buttons: fire held keeps an
+// automatic weapon firing at its rate, and zoom lasts while the key is held, letting go zooms
+// back out.
 //
 //   Mouse 0, Gamepad Right Trigger   fire (the mouse only when it is not over another widget)
 //   Mouse 1, Gamepad Left Trigger    zoom while held
