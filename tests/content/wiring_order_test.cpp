@@ -51,17 +51,20 @@ void shuffle_list(Json& list, std::mt19937& rng) {
   list = Json(items);
 }
 
+void shuffle_components(Json& object, std::mt19937& rng) {
+  if (!holds_manager(object) || !object.contains("components")) return;
+  std::vector<Json> comps(object["components"].begin(), object["components"].end());
+  std::shuffle(comps.begin(), comps.end(), rng);
+  object["components"] = Json(comps);
+}
+
 void shuffle_below(Json& object, std::mt19937& rng) {
   if (!object.contains("children")) return;
   Json& children = object["children"];
   bool manager_child = false;
   for (const Json& c : children) manager_child = manager_child || holds_manager(c);
   if (holds_manager(object) || manager_child) shuffle_list(children, rng);
-  if (holds_manager(object) && object.contains("components")) {
-    std::vector<Json> comps(object["components"].begin(), object["components"].end());
-    std::shuffle(comps.begin(), comps.end(), rng);
-    object["components"] = Json(comps);
-  }
+  shuffle_components(object, rng);
   for (Json& c : children) shuffle_below(c, rng);
 }
 
@@ -69,11 +72,7 @@ Json shuffled(Json scene, unsigned seed) {
   std::mt19937 rng(seed);
   shuffle_list(scene["objects"], rng);
   for (Json& o : scene["objects"]) {
-    if (holds_manager(o) && o.contains("components")) {
-      std::vector<Json> comps(o["components"].begin(), o["components"].end());
-      std::shuffle(comps.begin(), comps.end(), rng);
-      o["components"] = Json(comps);
-    }
+    shuffle_components(o, rng);
     shuffle_below(o, rng);
   }
   return scene;
